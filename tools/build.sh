@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the VST3 bundle and installs it into ~/.vst3.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+bash tools/configure.sh build
+cmake --build build --target RyxSaturator_VST3
+
+bundle="build/RyxSaturator_artefacts/Release/VST3/Korvane Studio Ryx Saturator.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Korvane Studio Ryx Saturator.vst3"
+cp -r "$bundle" "$HOME/.vst3/"
+echo "Installed: $HOME/.vst3/Korvane Studio Ryx Saturator.vst3"
