@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 dir="${1:-build}"
 shift || true
 
-export CCACHE_BASEDIR="$PWD"
 cmake -S . -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_COMPILER=clang \

@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 bash tools/configure.sh build
-export CCACHE_BASEDIR="$PWD"
 cmake --build build
 
 cd build
