@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Plays the host for the built bundle, through JUCE's VST3 hosting. */
+namespace BundleHost
+{
+    /** The built .vst3 bundle (an absolute path, as hosts need). */
+    juce::File bundle();
+
+    /** The module's shared object inside the bundle. */
+    juce::File sharedObject();
+
+    /** The plug-in's description as JUCE's VST3 scanner reads it from the bundle. */
+    juce::PluginDescription description();
+
+    /** A new instance of the plug-in, created as a host creates it; fails the test when it cannot. */
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 44100.0, int blockSize = 512);
+
+    /** Lets posted messages (parameter updates, async callbacks) arrive. */
+    void pumpMessages (int milliseconds = 50);
+}

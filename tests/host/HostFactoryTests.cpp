@@ -1,0 +1,156 @@
+// Reads the module's factory as a host does: dlopen, ModuleEntry, GetPluginFactory.
+
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include "BundleHost.h"
+
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+using namespace Steinberg;
+
+namespace
+{
+    struct LoadedModule
+    {
+        LoadedModule()
+        {
+            handle = dlopen (BundleHost::sharedObject().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+
+            if (handle == nullptr)
+                return;
+
+            using EntryFn = bool (*) (void*);
+            using FactoryFn = IPluginFactory* (*)();
+
+            if (auto entry = reinterpret_cast<EntryFn> (dlsym (handle, "ModuleEntry")))
+                entered = entry (handle);
+
+            if (auto getFactory = reinterpret_cast<FactoryFn> (dlsym (handle, "GetPluginFactory")))
+                factory = getFactory();
+        }
+
+        ~LoadedModule()
+        {
+            if (factory != nullptr)
+                factory->release();
+
+            if (entered)
+                if (auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
+                    exit();
+
+            if (handle != nullptr)
+                dlclose (handle);
+        }
+
+        template <typename Interface>
+        Interface* query() const
+        {
+            Interface* result = nullptr;
+            if (factory->queryInterface (Interface::iid, (void**) &result) != kResultOk)
+                return nullptr;
+            return result;
+        }
+
+        void* handle = nullptr;
+        bool entered = false;
+        IPluginFactory* factory = nullptr;
+    };
+
+    std::string ascii (const char* text)             { return text; }
+    std::string utf16 (const Vst::TChar* text)       { return juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) text)).toStdString(); }
+
+    // JUCE's class identifiers end with the manufacturer and plug-in codes.
+    bool endsWithCodes (const TUID cid)
+    {
+        return std::memcmp (cid + 8, "ManuRyxs", 8) == 0;
+    }
+}
+
+TEST (HostFactory, FactoryInformation)
+{
+    LoadedModule module;
+    ASSERT_NE (module.handle, nullptr) << dlerror();
+    ASSERT_TRUE (module.entered);
+    ASSERT_NE (module.factory, nullptr);
+
+    PFactoryInfo info;
+    ASSERT_EQ (module.factory->getFactoryInfo (&info), kResultOk);
+    EXPECT_EQ (ascii (info.vendor), "Korvane Studio Ltd.");
+    EXPECT_EQ (ascii (info.url), "https://korvane-studio.example");
+    EXPECT_EQ (ascii (info.email), "support@korvane-studio.example");
+    EXPECT_EQ (info.flags, PFactoryInfo::kUnicode);
+}
+
+TEST (HostFactory, ClassesInOrder)
+{
+    LoadedModule module;
+    ASSERT_NE (module.factory, nullptr);
+
+    auto* factory2 = module.query<IPluginFactory2>();
+    auto* factory3 = module.query<IPluginFactory3>();
+    ASSERT_NE (factory2, nullptr);
+    ASSERT_NE (factory3, nullptr);
+
+    // This JUCE registers no compatibility class, and its VST3 SDK copy reports 3.7.2.
+    const char* categories[] = { "Audio Module Class", "Component Controller Class" };
+    ASSERT_EQ (module.factory->countClasses(), 2);
+
+    for (int32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE (categories[i]);
+
+        PClassInfo info;
+        ASSERT_EQ (module.factory->getClassInfo (i, &info), kResultOk);
+        EXPECT_EQ (ascii (info.category), categories[i]);
+        EXPECT_EQ (ascii (info.name), "Korvane Studio Ryx Saturator");
+        EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
+        EXPECT_TRUE (endsWithCodes (info.cid));
+
+        PClassInfo2 info2;
+        ASSERT_EQ (factory2->getClassInfo2 (i, &info2), kResultOk);
+        EXPECT_EQ (ascii (info2.category), categories[i]);
+        EXPECT_EQ (ascii (info2.name), "Korvane Studio Ryx Saturator");
+        EXPECT_EQ (ascii (info2.vendor), "Korvane Studio Ltd.");
+        EXPECT_EQ (ascii (info2.version), "1.0.1");
+        EXPECT_EQ (ascii (info2.sdkVersion), "VST 3.7.2");
+        EXPECT_EQ (ascii (info2.subCategories), "Fx");
+        EXPECT_EQ (info2.classFlags, 0u);
+        EXPECT_EQ (info2.cardinality, PClassInfo::kManyInstances);
+
+        PClassInfoW infoW;
+        ASSERT_EQ (factory3->getClassInfoUnicode (i, &infoW), kResultOk);
+        EXPECT_EQ (utf16 (infoW.name), "Korvane Studio Ryx Saturator");
+        EXPECT_EQ (utf16 (infoW.vendor), "Korvane Studio Ltd.");
+        EXPECT_EQ (utf16 (infoW.version), "1.0.1");
+        EXPECT_EQ (utf16 (infoW.sdkVersion), "VST 3.7.2");
+        EXPECT_EQ (ascii (infoW.subCategories), "Fx");
+        EXPECT_EQ (infoW.classFlags, 0u);
+    }
+
+    factory3->release();
+    factory2->release();
+}
+
+TEST (HostFactory, ManyInstancesFromOneFactory)
+{
+    LoadedModule module;
+    ASSERT_NE (module.factory, nullptr);
+
+    PClassInfo info;
+    ASSERT_EQ (module.factory->getClassInfo (0, &info), kResultOk);
+
+    std::vector<Vst::IComponent*> components;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        Vst::IComponent* component = nullptr;
+        ASSERT_EQ (module.factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component), kResultOk);
+        ASSERT_NE (component, nullptr);
+        components.push_back (component);
+    }
+
+    for (auto* c : components)
+        c->release();
+}
