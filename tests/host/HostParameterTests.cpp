@@ -90,3 +90,43 @@ TEST_F (HostParameters, HostEditsReachThePlugIn)
     BundleHost::pumpMessages();
     EXPECT_EQ (param (4).getCurrentValueAsText(), "1.00");
 }
+
+TEST_F (HostParameters, BypassPassesEveryBlockThroughUnchanged)
+{
+    instance->prepareToPlay (44100.0, 256);
+
+    auto processNoise = [this] (juce::AudioBuffer<float>& input)
+    {
+        juce::Random random (42);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                input.setSample (c, i, random.nextFloat() * 1.6f - 0.8f);
+
+        juce::AudioBuffer<float> block (input);
+        juce::MidiBuffer midi;
+        instance->processBlock (block, midi);
+        return block;
+    };
+
+    juce::AudioBuffer<float> input (2, 256);
+    const auto processed = processNoise (input);
+
+    auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                if (a.getSample (c, i) != b.getSample (c, i))
+                    return true;
+        return false;
+    };
+
+    // The effect changes the audio when it runs, so the bypassed comparison below means something.
+    EXPECT_TRUE (differs (processed, input));
+
+    instance->getBypassParameter()->setValueNotifyingHost (1.0f);
+
+    for (int block = 0; block < 3; ++block)
+        EXPECT_FALSE (differs (processNoise (input), input)) << block;
+
+    instance->releaseResources();
+}
