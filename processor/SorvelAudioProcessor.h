@@ -85,8 +85,12 @@ private:
     void setBlockSize (int blockSize);
     static void updatePeakDb (float& levelDb, const juce::AudioBuffer<float>& buffer);
     static float shapeSample (float sample, float textureAmount);
+    static void applyGainRamp (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& gain);
+    void shapeAndMix (juce::AudioBuffer<float>& buffer);
     void applyFinalGain (juce::AudioBuffer<float>& buffer);
+    void applyMakeupGain (juce::AudioBuffer<float>& buffer);
     void applyLimiter (juce::AudioBuffer<float>& buffer);
+    void ensureBlockStorage (int numSamples);
 
     // Preparation.
     void onSampleRateChanged (double sampleRate);
@@ -117,7 +121,8 @@ private:
     float lastSampleRate = 0.0f;
     float lastBlockSize = 0.0f;
 
-    // Audio-thread only.
+    // Audio-thread only. The per-block sequences are sized at preparation, so blocks up to
+    // the prepared length never allocate; a longer block grows them.
     juce::uint32 peakResetsSeen = 0;
     std::vector<float> wetWeights;
     std::vector<float> makeupGains;
