@@ -1,0 +1,115 @@
+#include "SliderValueSetterComponent.h"
+
+namespace
+{
+    // Halves go away from zero (juce::roundToInt rounds them to even).
+    int nearest (float x)
+    {
+        return (int) std::lround (x);
+    }
+}
+
+SliderValueSetterComponent::SliderValueSetterComponent (juce::RangedAudioParameter* parameterToUse)
+    : parameter (parameterToUse),
+      attachment (*parameterToUse, [this] (float value) { onParameterChanged (value); }, nullptr)
+{
+    setBufferedToImage (true);
+}
+
+SliderValueSetterComponent::~SliderValueSetterComponent()
+{
+    // The host expects every begun gesture to end, also when the editor closes mid-drag.
+    if (dragging)
+        attachment.endGesture();
+}
+
+int SliderValueSetterComponent::getTravel() const
+{
+    return getParentHeight() - getHeight();
+}
+
+int SliderValueSetterComponent::topForFraction (float fraction) const
+{
+    // Without travel the thumb rests at the top instead of leaving its parent upwards.
+    const auto travel = juce::jmax (0, getTravel());
+    return nearest ((float) travel * fraction);
+}
+
+void SliderValueSetterComponent::onParameterChanged (float)
+{
+    if (dragging)
+    {
+        doubleClicked = false;
+        return;
+    }
+
+    if (doubleClicked)
+    {
+        doubleClicked = false;
+        return;
+    }
+
+    const auto value = parameter->getValue();
+    setBounds (getX(), topForFraction (1.0f - value), getWidth(), getHeight());
+}
+
+void SliderValueSetterComponent::mouseDown (const juce::MouseEvent& event)
+{
+    dragging = true;
+    attachment.beginGesture();
+    lastMouseY = (float) event.getScreenY();
+
+    // The unchanged value, once more, so that the host sees the gesture carry a value.
+    parameter->setValueNotifyingHost (parameter->getValue());
+}
+
+void SliderValueSetterComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    // Screen coordinates: the thumb moving under the mouse must not change the measure.
+    const auto screenY = (float) event.getScreenY();
+    const auto dy = screenY - lastMouseY;
+    lastMouseY = screenY;
+
+    const auto travel = getTravel();
+
+    // No travel, no value to take from a position: the thumb stays and nothing is written.
+    if (travel <= 0)
+        return;
+
+    auto top = juce::jmax (0.0f, (float) getY() + dy);
+
+    if ((float) getHeight() + top > (float) getParentHeight())
+        top = (float) travel;
+
+    parameter->setValueNotifyingHost (1.0f - top / (float) travel);
+    setBounds (getX(), nearest (top), getWidth(), getHeight());
+
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+}
+
+void SliderValueSetterComponent::mouseUp (const juce::MouseEvent&)
+{
+    // JUCE never releases without a press; the flag keeps begin and end paired regardless.
+    if (dragging)
+        attachment.endGesture();
+
+    dragging = false;
+}
+
+void SliderValueSetterComponent::mouseDoubleClick (const juce::MouseEvent&)
+{
+    doubleClicked = true;
+    parameter->setValueNotifyingHost (doubleClickValue);
+    setBounds (getX(), topForFraction (doubleClickValue), getWidth(), getHeight());
+}
+
+void SliderValueSetterComponent::paint (juce::Graphics& g)
+{
+    thumbDrawable->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+}
+
+void SliderValueSetterComponent::resized()
+{
+    attachment.sendInitialUpdate();
+}
