@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include "common/ProcessorTestAccess.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+    using Values = std::array<float, 5>;
+
+    // The elements that a blob may open before it is refused (see StateIO.cpp).
+    constexpr int maxElementOpenings = 256;
+
+    const char* const declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+
+    std::string bytesOf (const juce::MemoryBlock& block)
+    {
+        return { block.begin(), block.end() };
+    }
+
+    void putLittleEndian (std::string& s, juce::uint32 v)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            s += (char) ((v >> shift) & 0xff);
+    }
+
+    /** "VC2!", a length field, the text and a zero byte: the layout copyXmlToBinary writes. */
+    std::string blobWithText (const std::string& text)
+    {
+        std::string blob ("VC2!");
+        putLittleEndian (blob, (juce::uint32) text.size());
+        return blob + text + '\0';
+    }
+
+    std::string blobOf (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return bytesOf (block);
+    }
+
+    std::string blobWithElement (const std::string& element)
+    {
+        return blobWithText (declaration + (" " + element));
+    }
+
+    std::string withLengthField (std::string blob, juce::uint32 length)
+    {
+        for (int i = 0; i < 4; ++i)
+            blob[(size_t) (4 + i)] = (char) ((length >> (8 * i)) & 0xff);
+
+        return blob;
+    }
+
+    std::string repeated (const std::string& s, int times)
+    {
+        std::string result;
+        result.reserve (s.size() * (size_t) times);
+
+        for (int i = 0; i < times; ++i)
+            result += s;
+
+        return result;
+    }
+
+    /** An element that carries the five attributes and holds `depth` nested children. */
+    std::string blobNestedTo (int depth)
+    {
+        return blobWithElement (R"(<RYXSAT gain="1.0" texture="1.0" drywet="1.0" output="1.0" automakeup="1.0">)"
+                                + repeated ("<c>", depth) + repeated ("</c>", depth) + "</RYXSAT>");
+    }
+
+    /** Records what the processor's listeners are told, in order. */
+    struct Recorder : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            order.push_back (index);
+            told.push_back (value);
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<int> order;
+        std::vector<float> told;
+    };
+
+    struct StateTest : ::testing::Test
+    {
+        SorvelAudioProcessor processor;
+        SorvelAudioProcessorTestAccess access { processor };
+
+        juce::RangedAudioParameter& param (int index) { return *processor.getParameterList()[(size_t) index]; }
+
+        Values values()
+        {
+            Values v {};
+
+            for (int i = 0; i < 5; ++i)
+                v[(size_t) i] = param (i).getValue();
+
+            return v;
+        }
+
+        void setValues (const Values& v)
+        {
+            for (int i = 0; i < 5; ++i)
+                param (i).setValueNotifyingHost (v[(size_t) i]);
+        }
+
+        void restore (const std::string& blob)
+        {
+            processor.setStateInformation (blob.data(), (int) blob.size());
+        }
+
+        std::string save()
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            return bytesOf (block);
+        }
+    };
+}
+
+TEST_F (StateTest, DefaultBlobByteForByte)
+{
+    const std::string text = std::string (declaration)
+        + R"( <RYXSAT gain="0.3333333432674408" texture="0.0" drywet="0.5" output="0.5" automakeup="0.0"/>)";
+    std::string expected ("\x56\x43\x32\x21");
+    putLittleEndian (expected, (juce::uint32) text.size());
+    expected += text + '\0';
+
+    // Whatever the block held before is replaced.
+    juce::MemoryBlock block (1000, true);
+    processor.getStateInformation (block);
+    const auto blob = bytesOf (block);
+
+    EXPECT_EQ (blob, expected);
+    ASSERT_GT (blob.size(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (blob.data() + 4), blob.size() - 9);
+}
+
+TEST_F (StateTest, RoundTripRestoresEveryValueToFloatPrecision)
+{
+    const Values cases[] = {
+        { 0.123f, 0.77f, 0.01f, 0.999f, 1.0f },
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f },
+        { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f },
+        { 0.70710677f, 0.33333334f, 0.1f, 1.0e-7f, 0.49f },
+    };
+
+    for (const auto& saved : cases)
+    {
+        setValues (saved);
+        const auto blob = save();
+
+        SorvelAudioProcessor fresh;
+        fresh.setStateInformation (blob.data(), (int) blob.size());
+
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FLOAT_EQ (fresh.getParameterList()[(size_t) i]->getValue(), param (i).getValue())
+                << "parameter " << i << " of " << blob.substr (8);
+    }
+}
+
+TEST_F (StateTest, BlobsThatChangeNothing)
+{
+    const auto own = save();
+    auto otherMagic = own;
+    otherMagic[0] = 'W';
+
+    std::string eightBytes ("VC2!");
+    putLittleEndian (eightBytes, 1);
+
+    const std::pair<const char*, std::string> cases[] = {
+        { "empty", {} },
+        { "exactly 8 bytes", eightBytes },
+        { "another magic", otherMagic },
+        { "length 0", withLengthField (own, 0) },
+        { "length with its top bit set", withLengthField (own, 0x80000000u | (juce::uint32) (own.size() - 9)) },
+        { "length 0xffffffff", withLengthField (own, 0xffffffffu) },
+        { "truncated XML", own.substr (0, 8 + 60) },
+        { "length cutting the XML short", withLengthField (own, 50) },
+        { "not XML", blobWithText (R"({ "gain": 1.0 })") },
+        { "no element", blobWithText (declaration) },
+        { "unclosed element", blobWithElement (R"(<RYXSAT gain="1.0" texture="1.0">)") },
+        // Refused before parsing: JUCE's parser would misbehave on these.
+        { "invalid UTF-8", blobWithElement ("<RYXSAT gain=\"\xc3\"1.0\" texture=\"1.0\"/>") },
+        { "self-expanding entity", blobWithText ("<!DOCTYPE x [<!ENTITY a \"&&a;\">]><x gain=\"&a;\">&a;</x>") },
+        { "harmless document type", blobWithText (R"(<!DOCTYPE RYXSAT><RYXSAT gain="1.0" texture="1.0"/>)") },
+        { "100 000 nested elements", blobNestedTo (100000) },
+        { "one element too many", blobNestedTo (maxElementOpenings - 1) },
+    };
+
+    setValues ({ 0.9f, 0.8f, 0.7f, 0.6f, 1.0f });
+    const auto before = values();
+
+    for (const auto& [name, blob] : cases)
+    {
+        const auto resets = access.peakResetRequests();
+        restore (blob);
+
+        EXPECT_EQ (values(), before) << name;
+        EXPECT_EQ (access.peakResetRequests(), resets) << name << ": no callback may run";
+    }
+}
+
+TEST_F (StateTest, LengthFieldBeyondTheDataReadsOnlyTheBytesPresent)
+{
+    setValues ({ 0.25f, 0.5f, 0.75f, 1.0f, 1.0f });
+    const auto own = save();
+    setValues ({ 0.0f, 0.0f, 0.0f, 0.0f, 0.0f });
+
+    restore (withLengthField (own, 0x7fffffff));
+
+    EXPECT_EQ (values(), (Values { 0.25f, 0.5f, 0.75f, 1.0f, 1.0f }));
+}
+
+TEST_F (StateTest, AnyTagIsRestoredLikeTheOwn)
+{
+    juce::XmlElement xml ("SOMETHING_ELSE");
+    xml.setAttribute ("gain", 0.5);
+    xml.setAttribute ("texture", 0.25);
+    xml.setAttribute ("drywet", 1.0);
+    xml.setAttribute ("output", 0.75);
+    xml.setAttribute ("automakeup", 1.0);
+    xml.setAttribute ("unknown", 0.125);
+    xml.createNewChildElement ("child")->setAttribute ("gain", 0.0);
+    xml.addTextElement ("text");
+
+    restore (blobOf (xml));
+
+    EXPECT_EQ (values(), (Values { 0.5f, 0.25f, 1.0f, 0.75f, 1.0f }));
+}
+
+TEST_F (StateTest, MissingAttributesSetNormalisedZero)
+{
+    setValues ({ 0.9f, 0.8f, 0.7f, 0.6f, 1.0f });
+    restore (blobWithElement (R"(<RYXSAT drywet="0.25"/>)"));
+    EXPECT_EQ (values(), (Values { 0.0f, 0.0f, 0.25f, 0.0f, 0.0f }));
+
+    setValues ({ 0.9f, 0.8f, 0.7f, 0.6f, 1.0f });
+    restore (blobWithElement (R"(<OTHER/>)"));
+    EXPECT_EQ (values(), (Values { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
+}
+
+TEST_F (StateTest, AttributeNamesMatchExactly)
+{
+    setValues ({ 0.9f, 0.8f, 0.7f, 0.6f, 1.0f });
+    restore (blobWithElement (R"(<RYXSAT Gain="1.0" texture="0.5" DRYWET="1.0" output="0.5" automakeup="1.0"/>)"));
+
+    EXPECT_EQ (values(), (Values { 0.0f, 0.5f, 0.0f, 0.5f, 1.0f }));
+}
+
+TEST_F (StateTest, ValuesOutsideTheRangeAreLimited)
+{
+    restore (blobWithElement (R"(<RYXSAT gain="1.7" texture="1.7" drywet="1.7" output="1.7" automakeup="1.7"/>)"));
+    EXPECT_EQ (values(), (Values { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f }));
+
+    restore (blobWithElement (R"(<RYXSAT gain="-3" texture="-3" drywet="-3" output="-3" automakeup="-3"/>)"));
+    EXPECT_EQ (values(), (Values { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
+}
+
+TEST_F (StateTest, AttributeTextsAndTheValueTheyGive)
+{
+    // JUCE reads "nan", "inf" and exponents past double's range as non-finite numbers; those
+    // count as texts without a number. Finite numbers outside 0..1 are limited.
+    const std::pair<const char*, float> cases[] = {
+        { "0.25", 0.25f },         { " 0.75 %", 0.75f },     { "abc", 0.0f },
+        { "", 0.0f },              { "nan", 0.0f },          { "-NaN", 0.0f },
+        { "inf", 0.0f },           { "-inf", 0.0f },         { "Infinity", 0.0f },
+        { "1e999", 0.0f },         { "-1e999", 0.0f },       { "1e300", 1.0f },
+        { "-1e300", 0.0f },        { "1e39", 1.0f },         { "1e9999999999", 0.0f },
+        { "1e-9999999999", 0.0f }, { "2.5e-000000000001", 0.25f },
+    };
+
+    for (const auto& [text, expected] : cases)
+    {
+        param (2).setValueNotifyingHost (0.6f);
+        access.collectParameterChanges();
+
+        Recorder recorder;
+        processor.addListener (&recorder);
+        restore (blobWithElement ("<RYXSAT drywet=\"" + std::string (text) + "\"/>"));
+        processor.removeListener (&recorder);
+        access.collectParameterChanges();
+
+        EXPECT_EQ (param (2).getValue(), expected) << '"' << text << '"';
+        EXPECT_EQ (access.drywetSmoothed().getTargetValue(), expected) << '"' << text << '"';
+
+        // Nor may the host, told through the same notification, ever see a non-finite value.
+        ASSERT_EQ (recorder.told.size(), 5u);
+        EXPECT_TRUE (std::isfinite (recorder.told[2])) << '"' << text << '"';
+    }
+}
+
+TEST_F (StateTest, EveryRestoreTellsEveryListenerInListOrderAndResetsThePeakLevels)
+{
+    const auto unchanged = save();
+    const auto changed = blobWithElement (R"(<RYXSAT gain="0.5" texture="0.5" drywet="0.5" output="0.25" automakeup="1.0"/>)");
+
+    for (const auto* blob : { &unchanged, &changed })
+    {
+        Recorder recorder;
+        processor.addListener (&recorder);
+
+        access.collectParameterChanges();
+        access.inputPeakDb() = -3.0f;
+        access.outputPeakDb() = -6.0f;
+        const auto resets = access.peakResetRequests();
+
+        restore (*blob);
+        processor.removeListener (&recorder);
+
+        EXPECT_EQ (recorder.order, (std::vector<int> { 0, 1, 2, 3, 4 }));
+        EXPECT_EQ (access.peakResetRequests() - resets, 5u);
+
+        access.collectParameterChanges();
+        EXPECT_EQ (access.inputPeakDb(), -100.0f);
+        EXPECT_EQ (access.outputPeakDb(), -100.0f);
+    }
+}
+
+TEST_F (StateTest, DeepestAcceptedNestingRestoresOnASmallStack)
+{
+    struct Restorer : juce::Thread
+    {
+        Restorer (SorvelAudioProcessor& p, std::string b, size_t stackBytes)
+            : juce::Thread ("restore", stackBytes), processor (p), blob (std::move (b)) {}
+
+        void run() override { processor.setStateInformation (blob.data(), (int) blob.size()); }
+
+        SorvelAudioProcessor& processor;
+        std::string blob;
+    };
+
+   #if defined (__has_feature)
+    #if __has_feature (address_sanitizer)
+     const size_t stackBytes = 1024 * 1024; // sanitizer frames are several times larger
+    #else
+     const size_t stackBytes = 256 * 1024;
+    #endif
+   #else
+    const size_t stackBytes = 256 * 1024;
+   #endif
+
+    // The declaration and the element are two openings; the children take the rest.
+    Restorer restorer (processor, blobNestedTo (maxElementOpenings - 2), stackBytes);
+    restorer.startThread();
+    ASSERT_TRUE (restorer.waitForThreadToExit (10000));
+
+    EXPECT_EQ (values(), (Values { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f }));
+}
