@@ -108,25 +108,26 @@ TEST (HostFactory, ClassesInOrder)
         EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
         EXPECT_TRUE (endsWithCodes (info.cid));
 
+        // The ASCII and the Unicode class information say the same.
+        auto expectClassInfo = [&] (const auto& classInfo, auto text)
+        {
+            EXPECT_EQ (ascii (classInfo.category), categories[i]);
+            EXPECT_EQ (text (classInfo.name), "Korvane Studio Ryx Saturator");
+            EXPECT_EQ (text (classInfo.vendor), "Korvane Studio Ltd.");
+            EXPECT_EQ (text (classInfo.version), "1.0.1");
+            EXPECT_EQ (text (classInfo.sdkVersion), "VST 3.7.2");
+            EXPECT_EQ (ascii (classInfo.subCategories), "Fx");
+            EXPECT_EQ (classInfo.classFlags, 0u);
+            EXPECT_EQ (classInfo.cardinality, PClassInfo::kManyInstances);
+        };
+
         PClassInfo2 info2;
         ASSERT_EQ (factory2->getClassInfo2 (i, &info2), kResultOk);
-        EXPECT_EQ (ascii (info2.category), categories[i]);
-        EXPECT_EQ (ascii (info2.name), "Korvane Studio Ryx Saturator");
-        EXPECT_EQ (ascii (info2.vendor), "Korvane Studio Ltd.");
-        EXPECT_EQ (ascii (info2.version), "1.0.1");
-        EXPECT_EQ (ascii (info2.sdkVersion), "VST 3.7.2");
-        EXPECT_EQ (ascii (info2.subCategories), "Fx");
-        EXPECT_EQ (info2.classFlags, 0u);
-        EXPECT_EQ (info2.cardinality, PClassInfo::kManyInstances);
+        expectClassInfo (info2, ascii);
 
         PClassInfoW infoW;
         ASSERT_EQ (factory3->getClassInfoUnicode (i, &infoW), kResultOk);
-        EXPECT_EQ (utf16 (infoW.name), "Korvane Studio Ryx Saturator");
-        EXPECT_EQ (utf16 (infoW.vendor), "Korvane Studio Ltd.");
-        EXPECT_EQ (utf16 (infoW.version), "1.0.1");
-        EXPECT_EQ (utf16 (infoW.sdkVersion), "VST 3.7.2");
-        EXPECT_EQ (ascii (infoW.subCategories), "Fx");
-        EXPECT_EQ (infoW.classFlags, 0u);
+        expectClassInfo (infoW, utf16);
     }
 
     factory3->release();
