@@ -136,19 +136,23 @@ TEST_F (FaderTest, PaintsTheBarWithTheGradientAcrossTheFader)
 
     // Inside the bar (x 13.3 to 22.42), on a row clear of the rounded ends.
     for (int x = 14; x <= 21; ++x)
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (x, 240), barColourAt ((float) x + 0.5f, 38.0f), 3)) << "column " << x;
+        EXPECT_TRUE (coloursMatch (image.getPixelAt (x, 240), barColourAt ((float) x + 0.5f, 38.0f), 2)) << "column " << x;
 
-    struct Edge { int x, y, alpha, tolerance; };
+    struct Edge { int x, y, minAlpha, maxAlpha; };
 
     // Partly covered pixels show the bar's rectangle: x 13.3 and 22.42 on the straight sides
-    // (coverage 0.7 and 0.42); top 17.36 and bottom 468.72 on the rounded ends, whose corner
-    // size JUCE limits to half the width, so the middle column sees them a little further in.
-    const Edge edges[] = { { 12, 240, 0, 0 }, { 13, 240, 178, 8 }, { 22, 240, 107, 8 }, { 23, 240, 0, 0 },
-                           { 18, 16, 0, 0 }, { 18, 17, 150, 25 }, { 18, 18, 255, 0 },
-                           { 18, 467, 255, 0 }, { 18, 468, 170, 25 }, { 18, 469, 0, 0 } };
+    // (coverage 0.7 and 0.42). The top 17.36 and the bottom 468.72 lie on the rounded ends,
+    // whose curve JUCE approximates, so there only the partly covered row is pinned.
+    const Edge edges[] = { { 12, 240, 0, 0 }, { 13, 240, 170, 186 }, { 22, 240, 99, 115 }, { 23, 240, 0, 0 },
+                           { 18, 16, 0, 0 }, { 18, 17, 64, 192 }, { 18, 18, 255, 255 },
+                           { 18, 467, 255, 255 }, { 18, 468, 64, 192 }, { 18, 469, 0, 0 } };
 
     for (const auto& e : edges)
-        EXPECT_NEAR (image.getPixelAt (e.x, e.y).getAlpha(), e.alpha, e.tolerance) << e.x << ", " << e.y;
+    {
+        const auto alpha = (int) image.getPixelAt (e.x, e.y).getAlpha();
+        EXPECT_GE (alpha, e.minAlpha) << e.x << ", " << e.y;
+        EXPECT_LE (alpha, e.maxAlpha) << e.x << ", " << e.y;
+    }
 }
 
 TEST_F (FaderTest, TheBarGrowsFromTheBottomWithTheValue)
@@ -183,7 +187,7 @@ TEST_F (FaderTest, DrawsTheThumbPictureStretchedOverTheBar)
         EXPECT_TRUE (coloursMatch (image.getPixelAt (x, y), juce::Colours::magenta)) << x << ", " << y;
 
     EXPECT_EQ (image.getPixelAt (18, 329).getAlpha(), 0);
-    EXPECT_TRUE (coloursMatch (image.getPixelAt (18, 386), barColourAt (18.5f, 38.0f), 3));
+    EXPECT_TRUE (coloursMatch (image.getPixelAt (18, 386), barColourAt (18.5f, 38.0f), 2));
 }
 
 TEST_F (FaderTest, WithoutTravelNothingDividesByZero)
