@@ -36,9 +36,9 @@ void SorvelAudioProcessor::processSignal (juce::AudioBuffer<float>& buffer)
 
     checkSpecChange (buffer);
 
-    // After the block-start check, so that a new target ramps with the ramp length of the rate
-    // this block runs at and is not overwritten by a smoother set-up; before the input peak, so
-    // that a reset of the levels comes before this block raises them.
+    // After the block-start check, as at preparation: a new rate sets the smoothers up from the
+    // parameters first, and a delivered target then ramps with this rate's ramp length. Before
+    // the input peak, so that a reset of the levels comes before this block raises them.
     collectParameterChanges();
 
     updatePeakDb (inputPeakDb, buffer);

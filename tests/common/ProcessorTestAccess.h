@@ -32,9 +32,25 @@ struct SorvelAudioProcessorTestAccess
     void applyLimiter (juce::AudioBuffer<float>& b)           { processor.applyLimiter (b); }
     static void updatePeakDb (float& level, const juce::AudioBuffer<float>& b) { SorvelAudioProcessor::updatePeakDb (level, b); }
     static float shapeSample (float x, float t)               { return SorvelAudioProcessor::shapeSample (x, t); }
+    static void applyGainRamp (juce::AudioBuffer<float>& b, juce::SmoothedValue<float>& g) { SorvelAudioProcessor::applyGainRamp (b, g); }
 
     SorvelAudioProcessor& processor;
 };
+
+/** The number of steps a new target takes to reach, found on a copy of the smoother. */
+inline int rampLengthOf (juce::SmoothedValue<float> s)
+{
+    s.setTargetValue (s.getTargetValue() + 1.0f);
+    int steps = 0;
+
+    while (s.isSmoothing())
+    {
+        s.getNextValue();
+        ++steps;
+    }
+
+    return steps;
+}
 
 /** Whether a smoother's ramp state is at rest at the given value. */
 inline bool smootherRestsAt (const juce::SmoothedValue<float>& s, float value)
