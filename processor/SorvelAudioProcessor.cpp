@@ -1,5 +1,6 @@
 #include "SorvelAudioProcessor.h"
 #include "ParameterLayout.h"
+#include "editor/SorvelAudioProcessorEditor.h"
 
 SorvelAudioProcessor::SorvelAudioProcessor()
     : valueTreeState (*this, nullptr, "Parameters", createParameterLayout())
@@ -26,8 +27,7 @@ bool SorvelAudioProcessor::isMidiEffect() const             { return false; }
 
 juce::AudioProcessorEditor* SorvelAudioProcessor::createEditor()
 {
-    // Stands in until the plug-in's own editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SorvelAudioProcessorEditor (*this);
 }
 
 bool SorvelAudioProcessor::hasEditor() const                { return true; }

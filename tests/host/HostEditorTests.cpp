@@ -1,0 +1,323 @@
+// The plug-in's view as a host sees it: through IPlugView directly, and in a real X window
+// through JUCE's VST3 hosting, with a screenshot for a person to look at.
+
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <map>
+
+#include "BundleHost.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
+using namespace Steinberg;
+
+namespace
+{
+    constexpr int viewWidth = 445;
+    constexpr int viewHeight = 689;
+
+    template <typename Interface>
+    Interface* queryFrom (FUnknown* object)
+    {
+        Interface* result = nullptr;
+
+        if (object == nullptr || object->queryInterface (Interface::iid, (void**) &result) != kResultOk)
+            return nullptr;
+
+        return result;
+    }
+
+    /** The module as a host loads it, with one component and its controller connected. */
+    struct DirectInstance
+    {
+        DirectInstance()
+        {
+            handle = dlopen (BundleHost::sharedObject().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+
+            if (handle == nullptr)
+                return;
+
+            if (auto entry = reinterpret_cast<bool (*) (void*)> (dlsym (handle, "ModuleEntry")))
+                entered = entry (handle);
+
+            if (auto getFactory = reinterpret_cast<IPluginFactory* (*)()> (dlsym (handle, "GetPluginFactory")))
+                factory = getFactory();
+
+            if (factory == nullptr)
+                return;
+
+            for (int32 i = 0; i < factory->countClasses(); ++i)
+            {
+                PClassInfo info;
+                factory->getClassInfo (i, &info);
+
+                if (std::strcmp (info.category, kVstAudioEffectClass) == 0)
+                    factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component);
+            }
+
+            if (component == nullptr || component->initialize (nullptr) != kResultOk)
+                return;
+
+            TUID controllerId;
+            component->getControllerClassId (controllerId);
+            factory->createInstance (controllerId, Vst::IEditController::iid, (void**) &controller);
+
+            if (controller == nullptr || controller->initialize (nullptr) != kResultOk)
+                return;
+
+            componentPoint = queryFrom<Vst::IConnectionPoint> (component);
+            controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
+
+            if (componentPoint != nullptr && controllerPoint != nullptr)
+                connected = componentPoint->connect (controllerPoint) == kResultOk
+                         && controllerPoint->connect (componentPoint) == kResultOk;
+        }
+
+        ~DirectInstance()
+        {
+            if (connected)
+            {
+                controllerPoint->disconnect (componentPoint);
+                componentPoint->disconnect (controllerPoint);
+            }
+
+            for (auto* p : { componentPoint, controllerPoint })
+                if (p != nullptr)
+                    p->release();
+
+            if (controller != nullptr)
+            {
+                controller->terminate();
+                controller->release();
+            }
+
+            if (component != nullptr)
+            {
+                component->terminate();
+                component->release();
+            }
+
+            if (factory != nullptr)
+                factory->release();
+
+            if (entered)
+                if (auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
+                    exit();
+
+            if (handle != nullptr)
+                dlclose (handle);
+        }
+
+        void* handle = nullptr;
+        bool entered = false, connected = false;
+        IPluginFactory* factory = nullptr;
+        Vst::IComponent* component = nullptr;
+        Vst::IEditController* controller = nullptr;
+        Vst::IConnectionPoint* componentPoint = nullptr;
+        Vst::IConnectionPoint* controllerPoint = nullptr;
+    };
+
+    /** The frame a Linux host gives a view: it lends its run loop, so that the plug-in's
+        messages are handled on the host's thread (here the test's JUCE message loop). */
+    struct HostFrame  : public IPlugFrame,
+                        public Linux::IRunLoop
+    {
+        ~HostFrame()
+        {
+            for (auto& entry : handlers)
+                juce::LinuxEventLoop::unregisterFdCallback (entry.first);
+        }
+
+        tresult PLUGIN_API resizeView (IPlugView*, ViewRect*) override
+        {
+            ++resizeRequests;
+            return kResultFalse;
+        }
+
+        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+        {
+            if (handler == nullptr || handlers.count (fd) != 0)
+                return kInvalidArgument;
+
+            handlers[fd] = handler;
+            juce::LinuxEventLoop::registerFdCallback (fd, [handler] (int descriptor) { handler->onFDIsSet (descriptor); });
+            return kResultTrue;
+        }
+
+        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+        {
+            for (auto it = handlers.begin(); it != handlers.end();)
+            {
+                if (it->second == handler)
+                {
+                    juce::LinuxEventLoop::unregisterFdCallback (it->first);
+                    it = handlers.erase (it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
+
+            return kResultTrue;
+        }
+
+        // JUCE's plug-in client asks for no timers.
+        tresult PLUGIN_API registerTimer (Linux::ITimerHandler*, Linux::TimerInterval) override  { return kNotImplemented; }
+        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override                      { return kNotImplemented; }
+
+        tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+        {
+            if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+                *obj = static_cast<IPlugFrame*> (this);
+            else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+                *obj = static_cast<Linux::IRunLoop*> (this);
+            else
+                *obj = nullptr;
+
+            return *obj != nullptr ? kResultOk : kNoInterface;
+        }
+
+        // Lives on the test's stack, longer than the view that uses it.
+        uint32 PLUGIN_API addRef() override   { return 1; }
+        uint32 PLUGIN_API release() override  { return 1; }
+
+        std::map<Linux::FileDescriptor, Linux::IEventHandler*> handlers;
+        int resizeRequests = 0;
+    };
+
+    bool isBarColour (juce::Colour c)
+    {
+        return c.getGreen() > 150 && (int) c.getGreen() - (int) c.getRed() > 60;
+    }
+
+    int countPixels (const juce::Image& image, juce::Rectangle<int> area, std::function<bool (juce::Colour)> test)
+    {
+        int n = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += test (image.getPixelAt (x, y)) ? 1 : 0;
+
+        return n;
+    }
+
+    /** Grabs an area of the X screen, the plug-in's own window included, as a person sees it. */
+    juce::Image grabScreen (juce::Rectangle<int> area, const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+
+        juce::ChildProcess grab;
+        juce::StringArray command { "import", "-window", "root", "-crop",
+                                    juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
+                                        + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY()),
+                                    "+repage", file.getFullPathName() };
+
+        if (! grab.start (command) || ! grab.waitForProcessToFinish (30000) || grab.getExitCode() != 0)
+        {
+            ADD_FAILURE() << "screen grab failed: " << grab.readAllProcessOutput();
+            return {};
+        }
+
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    juce::File screenshotFolder()
+    {
+        return juce::File (RYX_SCREENSHOT_DIR);
+    }
+}
+
+TEST (HostEditor, TheViewIsFixedAt445By689AndCannotBeResized)
+{
+    DirectInstance plugin;
+    ASSERT_NE (plugin.handle, nullptr) << dlerror();
+    ASSERT_TRUE (plugin.connected);
+
+    auto* view = plugin.controller->createView (Vst::ViewType::kEditor);
+    ASSERT_NE (view, nullptr);
+    HostFrame frame;
+    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ (view->setFrame (&frame), kResultOk);
+
+    ViewRect size;
+    ASSERT_EQ (view->getSize (&size), kResultOk);
+    EXPECT_EQ (size.getWidth(), viewWidth);
+    EXPECT_EQ (size.getHeight(), viewHeight);
+
+    EXPECT_EQ (view->canResize(), kResultFalse);
+
+    // A host that asks anyway is told the view's own size.
+    ViewRect wanted (0, 0, 600, 800);
+    view->checkSizeConstraint (&wanted);
+    EXPECT_EQ (wanted.getWidth(), viewWidth);
+    EXPECT_EQ (wanted.getHeight(), viewHeight);
+    EXPECT_EQ (frame.resizeRequests, 0) << "the view never asks to change its size";
+
+    view->setFrame (nullptr);
+    view->release();
+    BundleHost::pumpMessages();
+}
+
+TEST (HostEditor, OpensInARealWindowAtItsSizeAndKeepsIt)
+{
+    auto instance = BundleHost::createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> view (instance->createEditorIfNeeded());
+    ASSERT_NE (view, nullptr);
+    EXPECT_EQ (view->getWidth(), viewWidth);
+    EXPECT_EQ (view->getHeight(), viewHeight);
+
+    // As a host shows it: the view in a window of its own, on the X screen.
+    juce::DocumentWindow window ("Korvane Studio Ryx Saturator", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (view.get(), true);
+    // Away from the top-left corner, where tests running beside this one open their windows.
+    window.setTopLeftPosition (800, 140);
+    window.setVisible (true);
+    window.toFront (false);
+    BundleHost::pumpMessages (1500);
+
+    ASSERT_NE (window.getPeer(), nullptr);
+    juce::XEmbedComponent* pluginWindow = nullptr;
+
+    for (auto* child : view->getChildren())
+        if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (child))
+            pluginWindow = embedded;
+
+    ASSERT_NE (pluginWindow, nullptr) << "the plug-in's own window, embedded";
+    EXPECT_EQ (pluginWindow->getBounds(), juce::Rectangle<int> (0, 0, viewWidth, viewHeight));
+
+    auto folder = screenshotFolder();
+    window.toFront (false);
+    BundleHost::pumpMessages (200);
+    auto shot = grabScreen (view->getScreenBounds(), folder.getChildFile ("editor.png"));
+    grabScreen (window.getScreenBounds(), folder.getChildFile ("editor-window.png"));
+    std::cout << "screenshot: " << folder.getChildFile ("editor.png").getFullPathName() << std::endl;
+
+    ASSERT_TRUE (shot.isValid());
+    ASSERT_EQ (shot.getBounds(), juce::Rectangle<int> (0, 0, viewWidth, viewHeight));
+
+    // What the plug-in painted, not the host's black: the panel, the title, the two bars.
+    auto all = shot.getBounds();
+    EXPECT_LT (countPixels (shot, all, [] (juce::Colour c) { return c.getBrightness() < 0.02f; }), all.getWidth() * all.getHeight() / 100);
+    EXPECT_GT (countPixels (shot, { 0, 0, viewWidth, 75 }, isBarColour), 200) << "the model name";
+    EXPECT_GT (countPixels (shot, { 50, 360, 38, 200 }, isBarColour), 500) << "the Drywet bar";
+    EXPECT_GT (countPixels (shot, { 363, 360, 38, 200 }, isBarColour), 500) << "the Output bar";
+
+    // The host makes its window bigger: the plug-in's window keeps its size.
+    window.setContentComponentSize (600, 800);
+    BundleHost::pumpMessages (300);
+    EXPECT_EQ (pluginWindow->getWidth(), viewWidth);
+    EXPECT_EQ (pluginWindow->getHeight(), viewHeight);
+
+    window.clearContentComponent();
+    view.reset();
+    BundleHost::pumpMessages();
+}
