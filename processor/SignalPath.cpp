@@ -194,20 +194,27 @@ void SorvelAudioProcessor::applyLimiter (juce::AudioBuffer<float>& buffer)
 {
     // Only the channels that preparation gave an envelope: none before the first preparation,
     // and a channel beyond the prepared count leaves unlimited rather than reading past them.
-    const auto numChannels = juce::jmin ((size_t) buffer.getNumChannels(), (size_t) spec.numChannels);
-    const auto numSamples = (size_t) buffer.getNumSamples();
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) spec.numChannels);
+    const auto numSamples = buffer.getNumSamples();
 
     if (numChannels == 0 || numSamples == 0)
         return;
 
-    auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels);
-    limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    // Sample by sample, the channels side by side: each envelope is a chain in which every
+    // sample waits for the one before, so two chains at once run in about the time of one.
+    // processSample is what the limiter's own process() runs for every sample, so the output
+    // is the same.
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int channel = 0; channel < numChannels; ++channel)
+            channels[channel][i] = limiter.processSample (channel, channels[channel][i]);
 
     // A sample that is not finite turns the envelope into NaN for good, and with it every later
     // output; such an envelope always makes the channel's last output NaN, so that sample shows it.
-    for (size_t channel = 0; channel < numChannels; ++channel)
+    for (int channel = 0; channel < numChannels; ++channel)
     {
-        if (! std::isfinite (block.getSample ((int) channel, (int) numSamples - 1)))
+        if (! std::isfinite (channels[channel][numSamples - 1]))
         {
             limiter.reset();
             return;
