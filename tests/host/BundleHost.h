@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace Steinberg::Vst { class IComponent; }
+
 /** Plays the host for the built bundle, through JUCE's VST3 hosting. */
 namespace BundleHost
 {
@@ -16,6 +18,9 @@ namespace BundleHost
 
     /** A new instance of the plug-in, created as a host creates it; fails the test when it cannot. */
     std::unique_ptr<juce::AudioPluginInstance> createInstance (double sampleRate = 44100.0, int blockSize = 512);
+
+    /** The VST3 component behind a hosted instance, as JUCE's hosting holds it. */
+    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance);
 
     /** Lets posted messages (parameter updates, async callbacks) arrive. */
     void pumpMessages (int milliseconds = 50);

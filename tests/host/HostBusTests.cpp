@@ -18,7 +18,7 @@ namespace
             instance = BundleHost::createInstance();
             ASSERT_NE (instance, nullptr);
 
-            component = static_cast<Vst::IComponent*> (instance->getPlatformSpecificData());
+            component = BundleHost::componentOf (*instance);
             ASSERT_NE (component, nullptr);
             ASSERT_EQ (component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor), kResultOk);
         }
