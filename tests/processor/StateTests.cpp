@@ -187,8 +187,11 @@ TEST_F (StateTest, BlobsThatChangeNothing)
         { "unclosed element", blobWithElement (R"(<RYXSAT gain="1.0" texture="1.0">)") },
         // Refused before parsing: JUCE's parser would misbehave on these.
         { "invalid UTF-8", blobWithElement ("<RYXSAT gain=\"\xc3\"1.0\" texture=\"1.0\"/>") },
+        { "overlong UTF-8", blobWithElement ("<RYXSAT gain=\"1.0\" texture=\"\xc0\xbc\"/>") },
+        { "unknown entity", blobWithElement (R"(<RYXSAT gain="1.0" texture="1.0">&unknown;</RYXSAT>)") },
         { "self-expanding entity", blobWithText ("<!DOCTYPE x [<!ENTITY a \"&&a;\">]><x gain=\"&a;\">&a;</x>") },
         { "harmless document type", blobWithText (R"(<!DOCTYPE RYXSAT><RYXSAT gain="1.0" texture="1.0"/>)") },
+        { "instruction inside the element", blobWithElement (R"(<RYXSAT gain="1.0"><?pi?>text</RYXSAT>)") },
         { "100 000 nested elements", blobNestedTo (100000) },
         { "one element too many", blobNestedTo (maxElementOpenings - 1) },
     };
