@@ -36,10 +36,31 @@ namespace
         return block;
     }
 
-    void setParameters (juce::AudioProcessor& processor, const Setting& setting)
+    /** A normalised value that the parameter stores unchanged. JUCE's client passes a host's
+        value on to the processor again whenever the stored one differs; that would reset the
+        held peaks in the bundle only, at a moment that depends on its message thread. */
+    float storedExactly (const juce::RangedAudioParameter& parameter, float normalised)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto stored = parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised));
+
+            if (stored == normalised)
+                break;
+
+            normalised = stored;
+        }
+
+        return normalised;
+    }
+
+    void setParameters (juce::AudioProcessor& processor, const SorvelAudioProcessor& reference, const Setting& setting)
     {
         for (int i = 0; i < 5; ++i)
-            processor.getParameters()[i]->setValueNotifyingHost (setting.normalised[i]);
+        {
+            const auto value = storedExactly (*reference.getParameterList()[(size_t) i], setting.normalised[i]);
+            processor.getParameters()[i]->setValueNotifyingHost (value);
+        }
     }
 
     int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
@@ -78,9 +99,9 @@ TEST (HostSignal, TheBundleProcessesLikeTheProcessorInProcess)
 
         // Set before activation, so that preparation takes the values over without a ramp; the
         // plug-in's own message thread delivers its callbacks while this one waits.
-        setParameters (*hosted, setting);
-        setParameters (local, setting);
-        BundleHost::pumpMessages (300);
+        setParameters (*hosted, local, setting);
+        setParameters (local, local, setting);
+        BundleHost::pumpMessages (500);
 
         hosted->prepareToPlay (sampleRate, blockSize);
         local.prepareToPlay (sampleRate, blockSize);
