@@ -29,6 +29,7 @@ void SorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void SorvelAudioProcessor::processSignal (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
+    // A buffer narrower than the output bus has no such channel to clear.
     const auto lastOutput = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
 
     for (auto channel = getTotalNumInputChannels(); channel < lastOutput; ++channel)

@@ -497,6 +497,22 @@ TEST_F (SignalPath, ChannelsBeyondThePreparedCountPassUnlimited)
     EXPECT_NEAR (mono.getSample (0, 0), 1.000693f, floatTolerance (1.000693f));
 }
 
+TEST_F (SignalPath, OutputChannelsWithoutInputAreCleared)
+{
+    processor.setPlayConfigDetails (1, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    auto both = musicBlock (2, 512, 0.5f);
+    process (both);
+    EXPECT_EQ (both.getMagnitude (1, 0, 512), 0.0f);
+    EXPECT_GT (both.getMagnitude (0, 0, 512), 0.1f);
+
+    // A buffer narrower than the output bus: nothing to clear, and nothing written past it.
+    auto narrow = musicBlock (1, 512, 0.5f);
+    process (narrow);
+    EXPECT_GT (narrow.getMagnitude (0, 0, 512), 0.1f);
+}
+
 TEST_F (SignalPath, NonFiniteSampleLeavesNothingNonFiniteForTheNextBlock)
 {
     struct Row { float poison; bool makeupOn; float drywet; };
