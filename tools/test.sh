@@ -9,4 +9,4 @@ cmake --build build
 
 cd build
 # One virtual display for the whole run: the editor tests and the hosted view need one.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -j "$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error --no-label-summary -j "$(nproc)"
