@@ -2,16 +2,12 @@
 // through JUCE's VST3 hosting, with a screenshot for a person to look at.
 
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <map>
 
-#include "BundleHost.h"
+#include "LoadedModule.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
-
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
 using namespace Steinberg;
 
@@ -20,32 +16,12 @@ namespace
     constexpr int viewWidth = 445;
     constexpr int viewHeight = 689;
 
-    template <typename Interface>
-    Interface* queryFrom (FUnknown* object)
-    {
-        Interface* result = nullptr;
-
-        if (object == nullptr || object->queryInterface (Interface::iid, (void**) &result) != kResultOk)
-            return nullptr;
-
-        return result;
-    }
-
     /** The module as a host loads it, with one component and its controller connected. */
     struct DirectInstance
     {
         DirectInstance()
         {
-            handle = dlopen (BundleHost::sharedObject().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-
-            if (handle == nullptr)
-                return;
-
-            if (auto entry = reinterpret_cast<bool (*) (void*)> (dlsym (handle, "ModuleEntry")))
-                entered = entry (handle);
-
-            if (auto getFactory = reinterpret_cast<IPluginFactory* (*)()> (dlsym (handle, "GetPluginFactory")))
-                factory = getFactory();
+            auto* factory = module.factory;
 
             if (factory == nullptr)
                 return;
@@ -100,21 +76,10 @@ namespace
                 component->terminate();
                 component->release();
             }
-
-            if (factory != nullptr)
-                factory->release();
-
-            if (entered)
-                if (auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
-                    exit();
-
-            if (handle != nullptr)
-                dlclose (handle);
         }
 
-        void* handle = nullptr;
-        bool entered = false, connected = false;
-        IPluginFactory* factory = nullptr;
+        LoadedModule module;
+        bool connected = false;
         Vst::IComponent* component = nullptr;
         Vst::IEditController* controller = nullptr;
         Vst::IConnectionPoint* componentPoint = nullptr;
@@ -236,7 +201,7 @@ namespace
 TEST (HostEditor, TheViewIsFixedAt445By689AndCannotBeResized)
 {
     DirectInstance plugin;
-    ASSERT_NE (plugin.handle, nullptr) << dlerror();
+    ASSERT_NE (plugin.module.handle, nullptr) << dlerror();
     ASSERT_TRUE (plugin.connected);
 
     auto* view = plugin.controller->createView (Vst::ViewType::kEditor);

@@ -1,63 +1,13 @@
 // Reads the module's factory as a host does: dlopen, ModuleEntry, GetPluginFactory.
 
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
-#include "BundleHost.h"
-
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#include "LoadedModule.h"
 
 using namespace Steinberg;
 
 namespace
 {
-    struct LoadedModule
-    {
-        LoadedModule()
-        {
-            handle = dlopen (BundleHost::sharedObject().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-
-            if (handle == nullptr)
-                return;
-
-            using EntryFn = bool (*) (void*);
-            using FactoryFn = IPluginFactory* (*)();
-
-            if (auto entry = reinterpret_cast<EntryFn> (dlsym (handle, "ModuleEntry")))
-                entered = entry (handle);
-
-            if (auto getFactory = reinterpret_cast<FactoryFn> (dlsym (handle, "GetPluginFactory")))
-                factory = getFactory();
-        }
-
-        ~LoadedModule()
-        {
-            if (factory != nullptr)
-                factory->release();
-
-            if (entered)
-                if (auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
-                    exit();
-
-            if (handle != nullptr)
-                dlclose (handle);
-        }
-
-        template <typename Interface>
-        Interface* query() const
-        {
-            Interface* result = nullptr;
-            if (factory->queryInterface (Interface::iid, (void**) &result) != kResultOk)
-                return nullptr;
-            return result;
-        }
-
-        void* handle = nullptr;
-        bool entered = false;
-        IPluginFactory* factory = nullptr;
-    };
-
     std::string ascii (const char* text)             { return text; }
     std::string utf16 (const Vst::TChar* text)       { return juce::String (juce::CharPointer_UTF16 ((const juce::CharPointer_UTF16::CharType*) text)).toStdString(); }
 
@@ -88,8 +38,8 @@ TEST (HostFactory, ClassesInOrder)
     LoadedModule module;
     ASSERT_NE (module.factory, nullptr);
 
-    auto* factory2 = module.query<IPluginFactory2>();
-    auto* factory3 = module.query<IPluginFactory3>();
+    auto* factory2 = queryFrom<IPluginFactory2> (module.factory);
+    auto* factory3 = queryFrom<IPluginFactory3> (module.factory);
     ASSERT_NE (factory2, nullptr);
     ASSERT_NE (factory3, nullptr);
 
