@@ -1,15 +1,7 @@
 #include "KorvaneSlider.h"
+#include "NearestPixel.h"
 
 #include "BinaryData.h"
-
-namespace
-{
-    // Halves go away from zero (juce::roundToInt rounds them to even).
-    int nearest (float x)
-    {
-        return (int) std::lround (x);
-    }
-}
 
 KorvaneSlider::KorvaneSlider (juce::RangedAudioParameter* parameterToUse)
     : parameter (parameterToUse),
@@ -76,7 +68,7 @@ void KorvaneSlider::resized()
     const auto value = parameter->getValue();
 
     thumb->setBounds (0,
-                      nearest ((cachedHeight - thumbHeight) * (1.0f - value)),
+                      nearestPixel ((cachedHeight - thumbHeight) * (1.0f - value)),
                       (int) cachedWidth,
                       (int) thumbHeight);
 }

@@ -1,13 +1,5 @@
 #include "SliderValueSetterComponent.h"
-
-namespace
-{
-    // Halves go away from zero (juce::roundToInt rounds them to even).
-    int nearest (float x)
-    {
-        return (int) std::lround (x);
-    }
-}
+#include "NearestPixel.h"
 
 SliderValueSetterComponent::SliderValueSetterComponent (juce::RangedAudioParameter* parameterToUse)
     : parameter (parameterToUse),
@@ -32,7 +24,7 @@ int SliderValueSetterComponent::topForFraction (float fraction) const
 {
     // Without travel the thumb rests at the top instead of leaving its parent upwards.
     const auto travel = juce::jmax (0, getTravel());
-    return nearest ((float) travel * fraction);
+    return nearestPixel ((float) travel * fraction);
 }
 
 void SliderValueSetterComponent::onParameterChanged (float)
@@ -82,7 +74,7 @@ void SliderValueSetterComponent::mouseDrag (const juce::MouseEvent& event)
         top = (float) travel;
 
     parameter->setValueNotifyingHost (1.0f - top / (float) travel);
-    setBounds (getX(), nearest (top), getWidth(), getHeight());
+    setBounds (getX(), nearestPixel (top), getWidth(), getHeight());
 
     if (auto* parent = getParentComponent())
         parent->repaint();
