@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BundleHost.h"
-#include "processor/SorvelAudioProcessor.h"
+#include "processor/SignalTestSupport.h"
 
 #include <cmath>
 
@@ -20,21 +20,6 @@ namespace
         int channels;
         float amplitude;
     };
-
-    juce::AudioBuffer<float> programme (int channels, int numSamples, float amplitude, int start)
-    {
-        juce::AudioBuffer<float> block (channels, numSamples);
-
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto n = (double) (start + i);
-                const auto x = 0.6 * std::sin (0.043 * n + c) + 0.4 * std::sin (0.0031 * n * (c + 2));
-                block.setSample (c, i, amplitude * (float) x);
-            }
-
-        return block;
-    }
 
     /** A normalised value that the parameter stores unchanged. JUCE's client passes a host's
         value on to the processor again whenever the stored one differs; that would reset the
@@ -113,7 +98,7 @@ TEST (HostSignal, TheBundleProcessesLikeTheProcessorInProcess)
         for (int block = 0; block < 48; ++block)
         {
             const auto numSamples = sizes[block % 8];
-            const auto input = programme (setting.channels, numSamples, setting.amplitude, position);
+            const auto input = musicBlock (setting.channels, numSamples, setting.amplitude, position);
             auto throughBundle = input;
             auto inProcess = input;
             position += numSamples;
