@@ -1,4 +1,5 @@
 #include "ParameterLayout.h"
+#include "NumberText.h"
 
 namespace
 {
@@ -7,9 +8,11 @@ namespace
         return juce::String ((double) value, 2);
     };
 
+    // Not getFloatValue: that reads "nan" and "inf" as non-finite numbers, which no range can
+    // snap, and overflows its int on an overlong exponent.
     const std::function<float (const juce::String&)> textToValue = [] (const juce::String& text)
     {
-        return text.getFloatValue();
+        return readLeadingNumberAsFloat (text);
     };
 
     // Drywet is stored as a proportion but shown and typed as a percentage.
@@ -20,7 +23,7 @@ namespace
 
     const std::function<float (const juce::String&)> drywetTextToValue = [] (const juce::String& text)
     {
-        return text.getFloatValue() / 100.0f;
+        return readLeadingNumberAsFloat (text) / 100.0f;
     };
 
     float clampToRange (float start, float end, float value)

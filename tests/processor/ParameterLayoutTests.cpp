@@ -122,6 +122,35 @@ TEST (ParameterLayout, TypedTexts)
     }
 }
 
+TEST (ParameterLayout, TypedWordsGiveZeroAndOverflowsTheRangeEnd)
+{
+    SorvelAudioProcessor processor;
+
+    // JUCE's reader takes a text that starts with "nan" or "inf" for a non-finite number, and
+    // gathers an exponent in an int; here a word is a text without a number, and a number too
+    // large for any range goes to the end on its side, whatever the length of its exponent.
+    enum Outcome { zero, start, end };
+    const std::pair<const char*, Outcome> texts[] = {
+        { "nan", zero },           { "Nancy", zero },          { "-nan", zero },
+        { "inf", zero },           { "-inf", zero },           { "info", zero },
+        { "Infinity", zero },      { "1e309", end },           { "-1e400", start },
+        { "1e99999999999", end },  { "1e4294967297", end },    { "-1e99999999999", start },
+        { "1e-99999999999", zero }, { "0e400", zero },
+    };
+
+    // Each parameter's normalised value of the real value 0; Drywet's texts are percentages.
+    const float normalisedZero[] = { 0.33333334f, 0.0f, 0.0f, 0.5f, 0.0f };
+
+    for (int index = 0; index < 5; ++index)
+    {
+        for (const auto& [text, outcome] : texts)
+        {
+            const auto expected = outcome == zero ? normalisedZero[index] : (outcome == end ? 1.0f : 0.0f);
+            EXPECT_EQ (param (processor, index).getValueForText (text), expected) << index << " typed " << text;
+        }
+    }
+}
+
 TEST (ParameterLayout, AutoMakeupSnapsToWholeSteps)
 {
     SorvelAudioProcessor processor;
