@@ -11,6 +11,3 @@ std::string_view xmlTextOf (const void* data, int sizeInBytes);
 /** Whether JUCE's XML parser can be given the text without running off its end, looping
     or exhausting its stack. Every blob that JUCE writes passes. */
 bool isSafeToParse (std::string_view text);
-
-/** Whether JUCE's number reader would overflow its int on the text's exponent. */
-bool hasOverlongExponent (const juce::String& text);

@@ -1,27 +1,15 @@
 #include "SorvelAudioProcessor.h"
 #include "StateBlobText.h"
-
-#include <cmath>
-#include <limits>
+#include "NumberText.h"
 
 namespace
 {
-    /** The attribute's number as a normalised value to set; 0 when it is missing or not a finite number. */
+    /** The attribute's number as a normalised value to set: 0 when it is missing or does not
+        begin with a number, and a number beyond 0..1 (one beyond double's range too) at the
+        nearer end. */
     float readNormalisedValue (const juce::XmlElement& xml, const juce::String& name)
     {
-        // An exponent of ten digits or more is far beyond double's range either way.
-        if (hasOverlongExponent (xml.getStringAttribute (name)))
-            return 0.0f;
-
-        const auto value = xml.getDoubleAttribute (name);
-
-        // JUCE reads "nan", "inf" and "1e999" as non-finite; a parameter must never hold one.
-        if (! std::isfinite (value))
-            return 0.0f;
-
-        // Beyond float's range narrowing would give infinity; the parameter limits it to 0..1.
-        constexpr auto floatMax = (double) std::numeric_limits<float>::max();
-        return (float) juce::jlimit (-floatMax, floatMax, value);
+        return (float) juce::jlimit (0.0, 1.0, readLeadingNumber (xml.getStringAttribute (name)));
     }
 }
 

@@ -267,15 +267,17 @@ TEST_F (StateTest, ValuesOutsideTheRangeAreLimited)
 
 TEST_F (StateTest, AttributeTextsAndTheValueTheyGive)
 {
-    // JUCE reads "nan", "inf" and exponents past double's range as non-finite numbers; those
-    // count as texts without a number. Finite numbers outside 0..1 are limited.
+    // JUCE reads "nan" and "inf" as non-finite numbers; those count as texts without a number.
+    // Numbers outside 0..1 go to the nearer end, also those beyond double's range, whatever
+    // the length of their exponent.
     const std::pair<const char*, float> cases[] = {
         { "0.25", 0.25f },         { " 0.75 %", 0.75f },     { "abc", 0.0f },
         { "", 0.0f },              { "nan", 0.0f },          { "-NaN", 0.0f },
         { "inf", 0.0f },           { "-inf", 0.0f },         { "Infinity", 0.0f },
-        { "1e999", 0.0f },         { "-1e999", 0.0f },       { "1e300", 1.0f },
-        { "-1e300", 0.0f },        { "1e39", 1.0f },         { "1e9999999999", 0.0f },
-        { "1e-9999999999", 0.0f }, { "2.5e-000000000001", 0.25f },
+        { "1e309", 1.0f },         { "1e999", 1.0f },        { "-1e999", 0.0f },
+        { "1e300", 1.0f },         { "-1e300", 0.0f },       { "1e39", 1.0f },
+        { "1e9999999999", 1.0f },  { "-1e9999999999", 0.0f }, { "1e-9999999999", 0.0f },
+        { "0e9999999999", 0.0f },  { "2.5e-000000000001", 0.25f },
     };
 
     for (const auto& [text, expected] : cases)
