@@ -66,6 +66,12 @@ void SorvelAudioProcessor::takeTarget (std::atomic<float>& mailbox, juce::Smooth
         smoother.setTargetValue (target);
 }
 
+void SorvelAudioProcessor::discardPendingTargets()
+{
+    for (auto* mailbox : { &pendingDrywet, &pendingInputGain, &pendingOutputGain })
+        mailbox->store (std::numeric_limits<float>::quiet_NaN());
+}
+
 void SorvelAudioProcessor::collectParameterChanges()
 {
     const auto resets = peakResetRequests.load();

@@ -36,6 +36,10 @@ void SorvelAudioProcessor::onSampleRateChanged (double sampleRate)
     makeupGain.reset (sampleRate, 0.1);
     makeupGain.setCurrentAndTargetValue (0.0f);
 
+    // The parameters hold the newest values; a target still waiting in its mailbox is older
+    // and would otherwise override them at the next block start.
+    discardPendingTargets();
+
     const auto steps = (int) std::floor (sampleRate * 0.001);
 
     drywetSmoothed.reset (steps);

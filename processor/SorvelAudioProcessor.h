@@ -78,6 +78,7 @@ private:
     // Audio side of the hand-over (audio thread, at the start of a block).
     void collectParameterChanges();
     static void takeTarget (std::atomic<float>& mailbox, juce::SmoothedValue<float>& smoother);
+    void discardPendingTargets();
 
     // Signal path (audio thread).
     void processSignal (juce::AudioBuffer<float>& buffer);

@@ -1,5 +1,7 @@
 #include "SignalTestSupport.h"
 
+#include <thread>
+
 namespace
 {
     using Preparation = ProcessorFixture;
@@ -205,4 +207,55 @@ TEST_F (Preparation, ReactivationStartsAfreshButKeepsThePeaks)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ (again.getSample (c, i), reference.getSample (c, i)) << c << ", " << i;
+}
+
+TEST_F (Preparation, ValuesStillInTheMailboxesGiveWayToTheParameters)
+{
+    // Set on another thread, as a host's automation is: the update is posted, not yet delivered.
+    auto setFromAnotherThread = [] (juce::RangedAudioParameter& p, float real)
+    {
+        std::thread ([&] { p.setValueNotifyingHost (p.convertTo0to1 (real)); }).join();
+    };
+
+    enum class Start { activation, rateChange };
+
+    for (const auto start : { Start::activation, Start::rateChange })
+    {
+        SorvelAudioProcessor fresh;
+        SorvelAudioProcessorTestAccess state { fresh };
+        auto& list = fresh.getParameterList();
+
+        if (start == Start::rateChange)
+            prepareLikeTheHost (fresh, 44100.0, 512);
+
+        // Delivered at once on this thread: each target waits in its mailbox for the next block.
+        list[0]->setValueNotifyingHost (list[0]->convertTo0to1 (-12.0f));
+        list[2]->setValueNotifyingHost (0.25f);
+        list[3]->setValueNotifyingHost (list[3]->convertTo0to1 (-18.0f));
+
+        setFromAnotherThread (*list[0], 24.0f);
+        setFromAnotherThread (*list[2], 0.75f);
+        setFromAnotherThread (*list[3], 18.0f);
+
+        if (start == Start::activation)
+        {
+            prepareLikeTheHost (fresh, 48000.0, 512);
+        }
+        else
+        {
+            fresh.setRateAndBufferSizeDetails (48000.0, 512);
+            auto block = musicBlock (2, 512, 0.5f);
+            fresh.processBlock (block, midi);
+        }
+
+        const auto at = start == Start::activation ? "after activation" : "after a rate change";
+        EXPECT_TRUE (smootherRestsAt (state.inputGain(), juce::Decibels::decibelsToGain (24.0f))) << at;
+        EXPECT_TRUE (smootherRestsAt (state.drywetSmoothed(), 0.75f)) << at;
+        EXPECT_TRUE (smootherRestsAt (state.outputGain(), juce::Decibels::decibelsToGain (18.0f))) << at;
+
+        // The late delivery of the same values starts no ramp.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        state.collectParameterChanges();
+        EXPECT_TRUE (smootherRestsAt (state.inputGain(), juce::Decibels::decibelsToGain (24.0f))) << at;
+    }
 }
