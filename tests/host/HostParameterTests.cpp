@@ -80,6 +80,28 @@ TEST_F (HostParameters, DisplayTextsOfNormalisedValues)
         EXPECT_EQ (param (row.index).getText (row.normalised, 1024), row.text) << row.index << " at " << row.normalised;
 }
 
+TEST_F (HostParameters, TypedWordsGiveZeroAndOverflowsTheRangeEnd)
+{
+    // Through the controller's getParamValueByString: each parameter's normalised value of
+    // the real value 0, of its range's start and of its end.
+    const float zero[] = { 0.33333334f, 0.0f, 0.0f, 0.5f, 0.0f };
+    const char* const words[] = { "nan", "Nancy", "-nan", "inf", "info", "Infinity" };
+    const char* const overflowsUp[] = { "1e309", "1e99999999999", "1e4294967297" };
+
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE (param (i).getName (100));
+
+        for (auto* text : words)
+            EXPECT_EQ (param (i).getValueForText (text), zero[i]) << text;
+
+        for (auto* text : overflowsUp)
+            EXPECT_EQ (param (i).getValueForText (text), 1.0f) << text;
+
+        EXPECT_EQ (param (i).getValueForText ("-1e400"), 0.0f);
+    }
+}
+
 TEST_F (HostParameters, HostEditsReachThePlugIn)
 {
     param (0).setValueNotifyingHost (0.5f);
