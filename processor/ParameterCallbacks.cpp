@@ -29,30 +29,45 @@ void SorvelAudioProcessor::resetPeakLevels()
 
 void SorvelAudioProcessor::onAutoMakeupChanged (float value)
 {
+    if (nanRepair.repairIfNaN (4, value))
+        return;
+
     resetPeakLevels();
     autoMakeup.store (value != 0.0f);
 }
 
 void SorvelAudioProcessor::onDrywetChanged (float value)
 {
+    if (nanRepair.repairIfNaN (2, value))
+        return;
+
     resetPeakLevels();
     pendingDrywet.store (value);
 }
 
 void SorvelAudioProcessor::onGainChanged (float value)
 {
+    if (nanRepair.repairIfNaN (0, value))
+        return;
+
     resetPeakLevels();
     pendingInputGain.store (juce::Decibels::decibelsToGain (value));
 }
 
 void SorvelAudioProcessor::onTextureChanged (float value)
 {
+    if (nanRepair.repairIfNaN (1, value))
+        return;
+
     resetPeakLevels();
     texture.store (value);
 }
 
 void SorvelAudioProcessor::onOutputChanged (float value)
 {
+    if (nanRepair.repairIfNaN (3, value))
+        return;
+
     resetPeakLevels();
     pendingOutputGain.store (juce::Decibels::decibelsToGain (value));
 }

@@ -6,7 +6,7 @@ namespace
 {
     float linearGainOf (const juce::RangedAudioParameter& parameter)
     {
-        return juce::Decibels::decibelsToGain (parameter.convertFrom0to1 (parameter.getValue()));
+        return juce::Decibels::decibelsToGain (parameter.convertFrom0to1 (finiteValueOf (parameter)));
     }
 }
 
@@ -43,7 +43,7 @@ void SorvelAudioProcessor::onSampleRateChanged (double sampleRate)
     const auto steps = (int) std::floor (sampleRate * 0.001);
 
     drywetSmoothed.reset (steps);
-    drywetSmoothed.setCurrentAndTargetValue (params[2]->getValue());
+    drywetSmoothed.setCurrentAndTargetValue (finiteValueOf (*params[2]));
 
     inputGain.reset (steps);
     inputGain.setCurrentAndTargetValue (linearGainOf (*params[0]));

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "NanParameterRepair.h"
+
 #include <atomic>
 #include <vector>
 
@@ -100,6 +102,7 @@ private:
     std::atomic<float> texture { 0.5f };
     juce::AudioProcessorValueTreeState valueTreeState;
     std::vector<juce::RangedAudioParameter*> params;
+    NanParameterRepair nanRepair { params };
     juce::AudioBuffer<float> dryBuffer;
     juce::dsp::ProcessSpec spec {};
     juce::dsp::Compressor<float> limiter;

@@ -18,7 +18,7 @@ void SorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::XmlElement xml ("RYXSAT");
 
     for (auto* param : params)
-        xml.setAttribute (param->paramID, (double) param->getValue());
+        xml.setAttribute (param->paramID, (double) finiteValueOf (*param));
 
     copyXmlToBinary (xml, destData);
 }

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "LoadedModule.h"
+#include "DirectInstance.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -15,76 +15,6 @@ namespace
 {
     constexpr int viewWidth = 445;
     constexpr int viewHeight = 689;
-
-    /** The module as a host loads it, with one component and its controller connected. */
-    struct DirectInstance
-    {
-        DirectInstance()
-        {
-            auto* factory = module.factory;
-
-            if (factory == nullptr)
-                return;
-
-            for (int32 i = 0; i < factory->countClasses(); ++i)
-            {
-                PClassInfo info;
-                factory->getClassInfo (i, &info);
-
-                if (std::strcmp (info.category, kVstAudioEffectClass) == 0)
-                    factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component);
-            }
-
-            if (component == nullptr || component->initialize (nullptr) != kResultOk)
-                return;
-
-            TUID controllerId;
-            component->getControllerClassId (controllerId);
-            factory->createInstance (controllerId, Vst::IEditController::iid, (void**) &controller);
-
-            if (controller == nullptr || controller->initialize (nullptr) != kResultOk)
-                return;
-
-            componentPoint = queryFrom<Vst::IConnectionPoint> (component);
-            controllerPoint = queryFrom<Vst::IConnectionPoint> (controller);
-
-            if (componentPoint != nullptr && controllerPoint != nullptr)
-                connected = componentPoint->connect (controllerPoint) == kResultOk
-                         && controllerPoint->connect (componentPoint) == kResultOk;
-        }
-
-        ~DirectInstance()
-        {
-            if (connected)
-            {
-                controllerPoint->disconnect (componentPoint);
-                componentPoint->disconnect (controllerPoint);
-            }
-
-            for (auto* p : { componentPoint, controllerPoint })
-                if (p != nullptr)
-                    p->release();
-
-            if (controller != nullptr)
-            {
-                controller->terminate();
-                controller->release();
-            }
-
-            if (component != nullptr)
-            {
-                component->terminate();
-                component->release();
-            }
-        }
-
-        LoadedModule module;
-        bool connected = false;
-        Vst::IComponent* component = nullptr;
-        Vst::IEditController* controller = nullptr;
-        Vst::IConnectionPoint* componentPoint = nullptr;
-        Vst::IConnectionPoint* controllerPoint = nullptr;
-    };
 
     /** The frame a Linux host gives a view: it lends its run loop, so that the plug-in's
         messages are handled on the host's thread (here the test's JUCE message loop). */

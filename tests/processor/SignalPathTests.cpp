@@ -10,16 +10,6 @@ namespace
 
     using SignalPath = ProcessorFixture;
 
-    bool allFinite (const juce::AudioBuffer<float>& block)
-    {
-        for (int c = 0; c < block.getNumChannels(); ++c)
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                if (! std::isfinite (block.getSample (c, i)))
-                    return false;
-
-        return true;
-    }
-
     void expectSameSamples (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
     {
         ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());

@@ -43,6 +43,17 @@ inline juce::AudioBuffer<float> musicBlock (int numChannels, int numSamples, flo
     return block;
 }
 
+/** Whether every sample of the block is a finite number. */
+inline bool allFinite (const juce::AudioBuffer<float>& block)
+{
+    for (int c = 0; c < block.getNumChannels(); ++c)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (block.getSample (c, i)))
+                return false;
+
+    return true;
+}
+
 /** What JUCE's client does on activation: stereo buses and the processor's rate, then preparation. */
 inline void prepareLikeTheHost (SorvelAudioProcessor& processor, double sampleRate, int blockSize)
 {

@@ -193,14 +193,18 @@ TEST (Realtime, BlocksUpToThePreparedSizeAllocateNothingAndTakeNoLock)
         seen = takeCounts();
     });
 
-    // The message thread moves all five parameters while the blocks run.
+    // The message thread moves all five parameters while the blocks run, now and then to NaN,
+    // which the plug-in repairs on this thread.
     juce::Random random (5);
     const auto resetsBefore = access.peakResetRequests();
 
-    while (blocksDone.load() < 2000)
+    for (int round = 0; blocksDone.load() < 2000; ++round)
     {
         for (auto* parameter : params)
             parameter->setValueNotifyingHost (random.nextFloat());
+
+        if (round % 7 == 6)
+            params[(size_t) (round % 5)]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
