@@ -4,6 +4,25 @@
 
 namespace
 {
+    enum class Digits { none, zeros, nonZero };
+
+    /** Moves p past the digits and the one point that juce::String::getDoubleValue reads
+        after the sign, and tells what digits they hold. */
+    Digits skipDigitsAndPoint (juce::String::CharPointerType& p)
+    {
+        auto digits = Digits::none;
+
+        for (bool pointSeen = false;; ++p)
+        {
+            if (p.isDigit())
+                digits = (*p != '0' || digits == Digits::nonZero) ? Digits::nonZero : Digits::zeros;
+            else if (*p == '.' && ! pointSeen)
+                pointSeen = true;
+            else
+                return digits;
+        }
+    }
+
     /** Whether the exponent that starts at p (at its 'e') has ten digits or more, leading
         zeros aside: JUCE's reader gathers it in an int, which overflows there. */
     bool exponentIsOverlong (juce::String::CharPointerType p)
@@ -29,39 +48,20 @@ double readLeadingNumber (const juce::String& text)
 {
     constexpr auto infinity = std::numeric_limits<double>::infinity();
 
-    // The prefix that juce::String::getDoubleValue reads: sign, digits, one point.
     auto p = text.getCharPointer().findEndOfWhitespace();
     const bool negative = (*p == '-');
 
     if (*p == '-' || *p == '+')
         ++p;
 
-    bool anyDigit = false;
-    bool nonZeroDigit = false;
-
-    for (bool pointSeen = false;; ++p)
-    {
-        if (p.isDigit())
-        {
-            anyDigit = true;
-            nonZeroDigit = nonZeroDigit || *p != '0';
-        }
-        else if (*p == '.' && ! pointSeen)
-        {
-            pointSeen = true;
-        }
-        else
-        {
-            break;
-        }
-    }
+    const auto digits = skipDigitsAndPoint (p);
 
     // JUCE reads "nan" and "inf" (after a sign, too) as non-finite; they are words, not numbers.
-    if (! anyDigit)
+    if (digits == Digits::none)
         return 0.0;
 
     // Zero stays zero whatever its exponent (JUCE reads "0e400" as infinity).
-    if (! nonZeroDigit)
+    if (digits == Digits::zeros)
         return negative ? -0.0 : 0.0;
 
     if ((*p == 'e' || *p == 'E') && exponentIsOverlong (p))
