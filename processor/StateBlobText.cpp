@@ -159,7 +159,7 @@ namespace
 
         bool startsWith (std::string_view prefix) const noexcept
         {
-            return text.substr (pos, prefix.size()) == prefix;
+            return pos <= text.size() && text.substr (pos, prefix.size()) == prefix;
         }
 
         /** Moves past the next `token` at or after `from`; false, and no move, without one. */
