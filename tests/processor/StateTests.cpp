@@ -260,6 +260,13 @@ TEST (StateBlobText, RefusesOnlyWhatMakesTheParserLoopOrNestTooDeep)
         { "text, instruction, text",                "<a>x<?p?>y</a>", false },
         { "instruction, then a reference",          "<a><?p?>&amp;</a>", false },
         { "instruction, then a space by locale",    "<a><?p?>\xe3\x80\x80<b/></a>", false },
+        // Nesting past the limit that a count of tags would miss: the parser opens every <c>.
+        { "'/>' inside attribute values",           repeated (R"(<c v="/>">)", maxNestingDepth + 1), false },
+        { "'/>' as text",                           repeated ("<c>/>", maxNestingDepth + 1), false },
+        { "'</' inside comments",                   repeated ("<c><!--</c>-->", maxNestingDepth + 1), false },
+        { "'</' inside character data",             repeated ("<c><![CDATA[</c>]]>", maxNestingDepth + 1), false },
+        { "a gap before each name",                 repeated ("< c>", maxNestingDepth + 1), false },
+        { "side by side past the limit",            "<a>" + repeated ("<c v=\"/>\"/><c>/></c>", 10000) + "</a>", true },
         // Where the locale decides whether a tag goes on, the walk cannot follow the parser.
         { "name outside ASCII",                     "<\xc3\xa9l\xc3\xa9ment/>", false },
         { "white space by locale inside a tag",     "<a\xc2\xa0v=\"1\"/>", false },
