@@ -105,7 +105,8 @@ namespace
         a level of recursion) and whether it has stopped. The parser reports errors but reads
         on, so an error only ends the element that it is reading. Where the host's locale
         decides whether a character outside ASCII is white space or part of a name, the walk
-        takes the reading that nests or loops, or gives up.
+        takes the reading that nests or loops, or judges the rest by a bound that holds for
+        every reading.
     */
     class ParserWalk
     {
@@ -218,7 +219,7 @@ namespace
             }
         }
 
-        /** Skips a name; unsafe when a character that may continue it follows. */
+        /** Skips a name; false when a character that may continue it follows. */
         bool skipName() noexcept
         {
             while (isNameChar (at()))
@@ -234,11 +235,31 @@ namespace
             switch (skipSpace (false))
             {
                 case Space::outOfData:  return Step::finished;
-                case Space::unclear:    return Step::unsafe;
+                case Space::unclear:    return judgeTheRest();
                 case Space::landed:     break;
             }
 
             return {};
+        }
+
+        /** Where the locale decides how a tag reads, the walk cannot follow the parser. The
+            rest is safe when it holds no processing instruction (nothing to loop on) and
+            too few element openings to nest too deep, however the parser reads it: every
+            level it opens starts at a '<' of its own that does not begin a closing tag. */
+        Step judgeTheRest() const noexcept
+        {
+            const auto rest = text.substr (juce::jmin (pos, text.size()));
+
+            if (rest.find ("<?") != std::string_view::npos)
+                return Step::unsafe;
+
+            auto levels = depth;
+
+            for (size_t i = 0; i < rest.size(); ++i)
+                if (rest[i] == '<' && (i + 1 == rest.size() || rest[i + 1] != '/') && ++levels > maxNestingDepth)
+                    return Step::unsafe;
+
+            return Step::finished;
         }
 
         Step close() noexcept
@@ -252,8 +273,11 @@ namespace
         {
             ++pos;
 
-            if (++depth > maxNestingDepth || isUnclear (at()))
+            if (++depth > maxNestingDepth)
                 return Step::unsafe;
+
+            if (isUnclear (at()))
+                return judgeTheRest();
 
             if (! isNameChar (at()))
             {
@@ -269,7 +293,7 @@ namespace
             }
 
             if (! skipName())
-                return Step::unsafe;
+                return judgeTheRest();
 
             for (;;)
             {
@@ -294,7 +318,7 @@ namespace
                     return close();
 
                 if (! skipName())
-                    return Step::unsafe;
+                    return judgeTheRest();
 
                 if (const auto stop = skipSpaceInTag())
                     return *stop;

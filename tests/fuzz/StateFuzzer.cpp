@@ -166,6 +166,7 @@ namespace
             { "space-before-declaration", blobWithText (" \r\n\t<?xml version=\"1.0\" encoding=\"UTF-8\"?> <RYXSAT gain=\"0.5\"/>") },
             { "instruction-in-comment", blobWithElement ("<!-- <?pi?> --><RYXSAT gain=\"0.5\"><!--<?--><![CDATA[<?]]></RYXSAT>") },
             { "instruction-before-child", blobWithElement ("<?pi?><RYXSAT gain=\"0.5\"><?pi?><c/></RYXSAT>") },
+            { "name-outside-ascii", blobWithElement ("<RYXSAT gain=\"0.5\"><\xc3\xa9l\xc3\xa9ment v=\"1\"/><c/></RYXSAT>") },
             { "nested-to-the-limit", blobWithElement ("<RYXSAT gain=\"0.5\">" + repeated ("<c>", 127) + repeated ("</c>", 127) + "</RYXSAT>") },
         };
 

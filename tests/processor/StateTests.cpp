@@ -267,9 +267,11 @@ TEST (StateBlobText, RefusesOnlyWhatMakesTheParserLoopOrNestTooDeep)
         { "'</' inside character data",             repeated ("<c><![CDATA[</c>]]>", maxNestingDepth + 1), false },
         { "a gap before each name",                 repeated ("< c>", maxNestingDepth + 1), false },
         { "side by side past the limit",            "<a>" + repeated ("<c v=\"/>\"/><c>/></c>", 10000) + "</a>", true },
-        // Where the locale decides whether a tag goes on, the walk cannot follow the parser.
-        { "name outside ASCII",                     "<\xc3\xa9l\xc3\xa9ment/>", false },
-        { "white space by locale inside a tag",     "<a\xc2\xa0v=\"1\"/>", false },
+        // Where the locale decides whether a tag goes on, the rest is bounded however it reads.
+        { "name outside ASCII",                     "<\xc3\xa9l\xc3\xa9ment v=\"1\"><c/></\xc3\xa9l\xc3\xa9ment>", true },
+        { "white space by locale inside a tag",     "<a\xc2\xa0v=\"1\"/>", true },
+        { "name outside ASCII, then deep nesting",  "<a\xc3\xa9>" + repeated ("<c>", maxNestingDepth), false },
+        { "name outside ASCII, then an instruction", "<a><b\xc3\xa9/><?p?>x</a>", false },
     };
 
     for (const auto& row : rows)
