@@ -29,7 +29,7 @@ ScrollKnobComponent::ScrollKnobComponent (juce::Drawable* knobDrawableToUse,
 ScrollKnobComponent::~ScrollKnobComponent()
 {
     // The host expects every begun gesture to end, also when the editor closes mid-drag.
-    if (gestureOpen)
+    for (; openGestures > 0; --openGestures)
         attachment.endGesture();
 }
 
@@ -41,7 +41,7 @@ bool ScrollKnobComponent::hasSweep() const noexcept
 void ScrollKnobComponent::mouseDown (const juce::MouseEvent& event)
 {
     attachment.beginGesture();
-    gestureOpen = true;
+    ++openGestures;
     lastMouseY = (float) event.y;
 
     // The held button comes from JUCE's shared state, not from the event.
@@ -82,10 +82,11 @@ void ScrollKnobComponent::mouseDrag (const juce::MouseEvent& event)
 
 void ScrollKnobComponent::mouseUp (const juce::MouseEvent&)
 {
-    // JUCE never releases without a press; the flag keeps begin and end paired regardless.
-    if (gestureOpen)
+    // Each pointer source (mouse, pen, finger) presses and releases on its own; the count
+    // keeps every release ending one press's gesture, and never one more.
+    if (openGestures > 0)
     {
-        gestureOpen = false;
+        --openGestures;
         attachment.endGesture();
     }
 }

@@ -20,7 +20,7 @@ public:
                          float doubleClickValue,
                          float sweepDegrees);
 
-    /** Ends a change gesture that a held button left open. */
+    /** Ends every change gesture that a held press left open. */
     ~ScrollKnobComponent() override;
 
     /** Begins a change gesture, picks the sensitivity from the held button, handles a double click. */
@@ -49,7 +49,7 @@ private:
     float lastMouseY = 0.0f;
     juce::Drawable* knobDrawable = nullptr;
     juce::RangedAudioParameter* parameter = nullptr;
-    bool gestureOpen = false;
+    int openGestures = 0;   // one per press: a mouse and a pen can hold the knob together
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollKnobComponent)

@@ -11,7 +11,7 @@ SliderValueSetterComponent::SliderValueSetterComponent (juce::RangedAudioParamet
 SliderValueSetterComponent::~SliderValueSetterComponent()
 {
     // The host expects every begun gesture to end, also when the editor closes mid-drag.
-    if (dragging)
+    for (; heldPresses > 0; --heldPresses)
         attachment.endGesture();
 }
 
@@ -29,7 +29,7 @@ int SliderValueSetterComponent::topForFraction (float fraction) const
 
 void SliderValueSetterComponent::onParameterChanged (float)
 {
-    if (dragging)
+    if (isDragging())
     {
         doubleClicked = false;
         return;
@@ -47,7 +47,7 @@ void SliderValueSetterComponent::onParameterChanged (float)
 
 void SliderValueSetterComponent::mouseDown (const juce::MouseEvent& event)
 {
-    dragging = true;
+    ++heldPresses;
     attachment.beginGesture();
     lastMouseY = (float) event.getScreenY();
 
@@ -82,11 +82,13 @@ void SliderValueSetterComponent::mouseDrag (const juce::MouseEvent& event)
 
 void SliderValueSetterComponent::mouseUp (const juce::MouseEvent&)
 {
-    // JUCE never releases without a press; the flag keeps begin and end paired regardless.
-    if (dragging)
+    // Each pointer source (mouse, pen, finger) presses and releases on its own; the count
+    // keeps every release ending one press's gesture, and never one more.
+    if (heldPresses > 0)
+    {
         attachment.endGesture();
-
-    dragging = false;
+        --heldPresses;
+    }
 }
 
 void SliderValueSetterComponent::mouseDoubleClick (const juce::MouseEvent&)

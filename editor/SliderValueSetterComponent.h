@@ -13,11 +13,11 @@ public:
     /** Binds the thumb to a parameter, which must outlive it; the first resize places it. */
     explicit SliderValueSetterComponent (juce::RangedAudioParameter* parameter);
 
-    /** Ends a change gesture that a held button left open. */
+    /** Ends every change gesture that a held press left open. */
     ~SliderValueSetterComponent() override;
 
-    /** True from a press until its release. */
-    bool isDragging() const noexcept   { return dragging; }
+    /** True from a press until its release, while any pointer holds the thumb. */
+    bool isDragging() const noexcept   { return heldPresses > 0; }
 
     /** Begins a change gesture and re-sends the current value inside it. */
     void mouseDown (const juce::MouseEvent& event) override;
@@ -42,7 +42,7 @@ private:
 
     float lastMouseY = 0.0f;
     float doubleClickValue = 0.5f;
-    bool dragging = false;
+    int heldPresses = 0;    // one per press: a mouse and a pen can hold the thumb together
     bool doubleClicked = false;
     juce::RangedAudioParameter* parameter = nullptr;
     juce::ParameterAttachment attachment;

@@ -1,13 +1,16 @@
 #include "StateBlobText.h"
 
+#include <optional>
+
 namespace
 {
     constexpr juce::uint32 xmlBlobMagic = 0x21324356; // "VC2!", as copyXmlToBinary writes it
 
-    // JUCE's XML parser recurses once for every element it opens, a few hundred bytes of
-    // stack each (about 2 KB under AddressSanitizer). Our own blob opens two ('<?xml' and
-    // the element); this many still fits a small host thread with room to spare.
-    constexpr int maxElementOpenings = 256;
+    // JUCE's XML parser recurses once for every element it opens, about 270 bytes of stack
+    // each in our release build (400 in the Windows build, 850 unoptimised, 1.9 KB under
+    // AddressSanitizer). This depth takes a tenth of Windows' 1 MB default stack even
+    // unoptimised, and no real document nests nearly as deep.
+    constexpr int maxNestingDepth = 128;
 
     /** Whether the text is strict UTF-8: no truncated, overlong, surrogate or out-of-range sequence. */
     bool isStrictUtf8 (std::string_view text)
@@ -95,6 +98,322 @@ namespace
 
         return true;
     }
+
+    /**
+        Follows the text the way JUCE's XML parser (juce_XmlDocument.cpp) reads it, keeping
+        only what steers the parser: where it reads, how many elements it has open (each one
+        a level of recursion) and whether it has stopped. The parser reports errors but reads
+        on, so an error only ends the element that it is reading. Where the host's locale
+        decides whether a character outside ASCII is white space or part of a name, the walk
+        takes the reading that nests or loops, or judges the rest by a bound that holds for
+        every reading.
+    */
+    class ParserWalk
+    {
+    public:
+        explicit ParserWalk (std::string_view textToWalk) : text (textToWalk) {}
+
+        /** Whether the parser comes to its end without nesting too deep or looping. */
+        bool endsSafely()
+        {
+            // The declaration, comments and instructions in front of the element are skipped
+            // like white space; a document type is refused before the walk.
+            if (skipSpace (true) != Space::landed || at() != '<')
+                return true;
+
+            for (auto step = openElement();; step = nextChild())
+            {
+                switch (step)
+                {
+                    case Step::unsafe:      return false;
+                    case Step::finished:    return true;
+                    case Step::opened:      break;
+
+                    case Step::missing:
+                        // Without a name there is no element, and the enclosing one ends too.
+                        if (depth == 0)
+                            return true;
+
+                        --depth;
+                        [[fallthrough]];
+
+                    case Step::closed:
+                        if (depth == 0)
+                            return true;
+
+                        break;
+                }
+            }
+        }
+
+    private:
+        enum class Space { landed, outOfData, unclear };
+
+        /** What reading on gave: an element opened (its children follow), one closed, a tag
+            without a name, the end of all reading, or a text the parser must not get. */
+        enum class Step { opened, closed, missing, finished, unsafe };
+
+        char at (size_t offset = 0) const noexcept
+        {
+            return pos + offset < text.size() ? text[pos + offset] : '\0';
+        }
+
+        bool startsWith (std::string_view prefix) const noexcept
+        {
+            return pos <= text.size() && text.substr (pos, prefix.size()) == prefix;
+        }
+
+        /** Moves past the next `token` at or after `from`; false, and no move, without one. */
+        bool skipPast (std::string_view token, size_t from) noexcept
+        {
+            const auto found = text.find (token, from);
+
+            if (found == std::string_view::npos)
+                return false;
+
+            pos = found + token.size();
+            return true;
+        }
+
+        /** White space in every locale. */
+        static bool isSpace (char c) noexcept                { return c == ' ' || (c >= 9 && c <= 13); }
+
+        /** White space, a name character or neither, depending on the locale. */
+        static bool isUnclear (char c) noexcept              { return (juce::uint8) c >= 0x80 || (c >= 0x1c && c <= 0x1f); }
+
+        static bool isNameChar (char c) noexcept
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                    || c == '_' || c == '-' || c == ':' || c == '.';
+        }
+
+        /** The parser's skipNextWhiteSpace: white space, comments and processing instructions;
+            out of data at the end or at a comment or instruction that is not closed. */
+        Space skipSpace (bool unclearIsSpace) noexcept
+        {
+            for (;;)
+            {
+                while (pos < text.size() && (isSpace (text[pos]) || (unclearIsSpace && isUnclear (text[pos]))))
+                    ++pos;
+
+                if (pos >= text.size())
+                    return Space::outOfData;
+
+                if (isUnclear (text[pos]))
+                    return Space::unclear;
+
+                if (startsWith ("<!--"))
+                {
+                    if (! skipPast ("-->", pos + 4))
+                        return Space::outOfData;
+                }
+                else if (startsWith ("<?"))
+                {
+                    if (! skipPast ("?>", pos + 2))
+                        return Space::outOfData;
+                }
+                else
+                {
+                    return Space::landed;
+                }
+            }
+        }
+
+        /** Skips a name; false when a character that may continue it follows. */
+        bool skipName() noexcept
+        {
+            while (isNameChar (at()))
+                ++pos;
+
+            return ! isUnclear (at());
+        }
+
+        /** Skips white space inside a tag, where the locale must not decide the structure;
+            what ends the walk there, if anything. */
+        std::optional<Step> skipSpaceInTag() noexcept
+        {
+            switch (skipSpace (false))
+            {
+                case Space::outOfData:  return Step::finished;
+                case Space::unclear:    return judgeTheRest();
+                case Space::landed:     break;
+            }
+
+            return {};
+        }
+
+        /** Where the locale decides how a tag reads, the walk cannot follow the parser. The
+            rest is safe when it holds no processing instruction (nothing to loop on) and
+            too few element openings to nest too deep, however the parser reads it: every
+            level it opens starts at a '<' of its own that does not begin a closing tag. */
+        Step judgeTheRest() const noexcept
+        {
+            const auto rest = text.substr (juce::jmin (pos, text.size()));
+
+            if (rest.find ("<?") != std::string_view::npos)
+                return Step::unsafe;
+
+            auto levels = depth;
+
+            for (size_t i = 0; i < rest.size(); ++i)
+                if (rest[i] == '<' && (i + 1 == rest.size() || rest[i + 1] != '/') && ++levels > maxNestingDepth)
+                    return Step::unsafe;
+
+            return Step::finished;
+        }
+
+        Step close() noexcept
+        {
+            --depth;
+            return Step::closed;
+        }
+
+        /** The parser's readNextElement, from its '<' up to the end of the tag. */
+        Step openElement() noexcept
+        {
+            ++pos;
+
+            if (++depth > maxNestingDepth)
+                return Step::unsafe;
+
+            if (isUnclear (at()))
+                return judgeTheRest();
+
+            if (! isNameChar (at()))
+            {
+                // The parser allows a gap between the '<' and the name.
+                if (const auto stop = skipSpaceInTag())
+                    return *stop;
+
+                if (! isNameChar (at()))
+                {
+                    --depth;
+                    return Step::missing;
+                }
+            }
+
+            if (! skipName())
+                return judgeTheRest();
+
+            for (;;)
+            {
+                if (const auto stop = skipSpaceInTag())
+                    return *stop;
+
+                if (startsWith ("/>"))
+                {
+                    pos += 2;
+                    return close();
+                }
+
+                if (at() == '>')
+                {
+                    ++pos;
+                    return Step::opened;
+                }
+
+                // Anything but an attribute ends the element where it stands: the parser
+                // notes an error and reads on in the enclosing element.
+                if (! isNameChar (at()))
+                    return close();
+
+                if (! skipName())
+                    return judgeTheRest();
+
+                if (const auto stop = skipSpaceInTag())
+                    return *stop;
+
+                if (at() != '=')
+                {
+                    ++pos;
+                    return close();
+                }
+
+                ++pos;
+
+                if (const auto stop = skipSpaceInTag())
+                    return *stop;
+
+                const auto quote = at();
+
+                if (quote != '"' && quote != '\'')
+                    return close();
+
+                // Every '&' is a checked reference by now, so no entity hides the closing quote.
+                if (! skipPast (std::string_view (&quote, 1), pos + 1))
+                    return Step::finished;
+            }
+        }
+
+        /** The parser's readChildElements for the innermost open element, up to its next
+            child (opened, closed or without a name) or its own end. */
+        Step nextChild() noexcept
+        {
+            for (;;)
+            {
+                const auto start = pos;
+                const auto space = skipSpace (false);
+
+                if (space == Space::outOfData)
+                    return Step::finished;
+
+                if (space == Space::landed && at() == '<')
+                {
+                    if (at (1) == '/')
+                    {
+                        // Without a '>' every open element meets this same '</' and ends.
+                        if (! skipPast (">", pos))
+                            return Step::finished;
+
+                        return close();
+                    }
+
+                    if (startsWith ("<![CDATA["))
+                    {
+                        if (! skipPast ("]]>", pos + 9))
+                            return Step::finished;
+
+                        continue;
+                    }
+
+                    return openElement();
+                }
+
+                // Text: the parser reads it from where the white space began, up to the next
+                // '<' that does not open a comment. Its skipping passes processing
+                // instructions but its text reading stops at them: when that reading gets
+                // nowhere, the parser comes back to the same place for ever.
+                pos = start;
+
+                if (! skipText())
+                    return Step::finished;
+
+                if (pos == start)
+                    return Step::unsafe;
+            }
+        }
+
+        /** Text and comments up to the next other '<'; false at the end of the text or of an unclosed comment. */
+        bool skipText() noexcept
+        {
+            for (;;)
+            {
+                if (pos >= text.size())
+                    return false;
+
+                if (text[pos] != '<')
+                    ++pos;
+                else if (! startsWith ("<!--"))
+                    return true;
+                else if (! skipPast ("-->", pos + 4))
+                    return false;
+            }
+        }
+
+        std::string_view text;
+        size_t pos = 0;
+        int depth = 0;
+    };
 }
 
 std::string_view xmlTextOf (const void* data, int sizeInBytes)
@@ -125,19 +444,10 @@ bool isSafeToParse (std::string_view text)
     if (! referencesAreWellFormed (text))
         return false;
 
-    // Entities declared in a document type can expand into themselves without end, and a
-    // processing instruction inside an element followed by text makes the parser loop
-    // for ever. A blob that JUCE writes carries neither: only its declaration at the start.
-    if (text.find ("<!DOCTYPE") != std::string_view::npos || text.find ("<?", 1) != std::string_view::npos)
+    // Entities declared in a document type can expand into themselves without end. A blob
+    // that JUCE writes has none.
+    if (text.find ("<!DOCTYPE") != std::string_view::npos)
         return false;
 
-    // Every level of recursion starts at a '<' of the text that does not begin a closing
-    // tag, so counting those bounds the depth, however the elements nest.
-    int openings = 0;
-
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '<' && (i + 1 == text.size() || text[i + 1] != '/'))
-            ++openings;
-
-    return openings <= maxElementOpenings;
+    return ParserWalk (text).endsSafely();
 }

@@ -219,6 +219,93 @@ private:
 };
 
 //==============================================================================
+/**
+    One pointer source (the mouse, or a pen) pressing, dragging and releasing through a
+    desktop window's peer, the way the windowing system hands events to JUCE. JUCE tracks
+    every source on its own, so a mouse and a pen can hold one component at the same time.
+    Positions are in the window's coordinates. A press still held is released when the
+    pointer goes, so that the source is free again; the window must outlive the pointer.
+*/
+class PeerPointer
+{
+public:
+    PeerPointer (juce::Component& desktopWindow, juce::MouseInputSource::InputSourceType typeToUse)
+        : window (desktopWindow), type (typeToUse)
+    {
+        jassert (window.getPeer() != nullptr);
+    }
+
+    ~PeerPointer()
+    {
+        if (held)
+            release (last);
+    }
+
+    void press (juce::Point<float> position)     { held = true;  send (position); }
+    void drag (juce::Point<float> position)      { send (position); }
+    void release (juce::Point<float> position)   { held = false; send (position); }
+
+private:
+    void send (juce::Point<float> position)
+    {
+        // As the peers do: the shared button state changes before the event is handled.
+        auto mods = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+
+        if (held)
+            mods = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+
+        juce::ModifierKeys::currentModifiers = mods;
+        last = position;
+
+        const auto isPen = type == juce::MouseInputSource::InputSourceType::pen;
+        window.getPeer()->handleMouseEvent (type, position, mods,
+                                            isPen ? 0.5f : juce::MouseInputSource::defaultPressure,
+                                            juce::MouseInputSource::defaultOrientation,
+                                            juce::Time::currentTimeMillis());
+    }
+
+    juce::Component& window;
+    juce::MouseInputSource::InputSourceType type;
+    juce::Point<float> last;
+    bool held = false;
+};
+
+/** A window on the desktop for controls that pointers reach through its peer. */
+struct DesktopWindow  : juce::Component
+{
+    explicit DesktopWindow (juce::Rectangle<int> bounds)
+    {
+        setBounds (bounds);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~DesktopWindow() override   { removeFromDesktop(); }
+};
+
+/**
+    Presses and releases of a mouse and a pen on one point, as a string: 'M' and
+    'P' press the mouse or the pen and drag it by a pixel, 'm' and 'p' release it.
+*/
+inline void pressAndReleaseTogether (const char* steps, juce::Point<float> point, PeerPointer& mouse, PeerPointer& pen)
+{
+    for (auto* step = steps; *step != 0; ++step)
+    {
+        auto& pointer = (*step == 'M' || *step == 'm') ? mouse : pen;
+
+        if (*step == 'M' || *step == 'P')
+        {
+            pointer.press (point);
+            pointer.drag (point.translated (0.0f, -1.0f));
+        }
+        else
+        {
+            pointer.release (point.translated (0.0f, -1.0f));
+        }
+    }
+}
+
+//==============================================================================
 /** Counts the repaints that reach a component, standing in for its cached image. */
 class RepaintCounter  : public juce::CachedComponentImage
 {

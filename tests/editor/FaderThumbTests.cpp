@@ -191,3 +191,37 @@ TEST_F (ThumbTest, DestroyingAHeldThumbEndsItsGesture)
         EXPECT_EQ (recorder.gestureEnds(), 1) << row.name;
     }
 }
+
+TEST_F (ThumbTest, EveryPointersPressEndsItsOwnGesture)
+{
+    // Released in either order, or closed (destroyed) with one press or both still held.
+    struct TwoPointerRow { const char* steps; int endsBeforeClosing; };
+    const TwoPointerRow twoPointerRows[] = {
+        { "MPpm", 2 },
+        { "MPmp", 2 },
+        { "MPm",  1 },
+        { "MP",   0 },
+    };
+
+    auto& drywet = param (2);
+
+    for (const auto& row : twoPointerRows)
+    {
+        DesktopWindow desktop ({ 100, 100, 445, 689 });
+        auto fader = makeFader (drywet, 0.5f);
+        desktop.addAndMakeVisible (window);
+        ParameterRecorder recorder (drywet);
+
+        // The thumb's top is at 220 within the fader, which stands at (50, 110).
+        PeerPointer mouse (desktop, juce::MouseInputSource::InputSourceType::mouse);
+        PeerPointer pen (desktop, juce::MouseInputSource::InputSourceType::pen);
+        pressAndReleaseTogether (row.steps, { 69.0f, 358.0f }, mouse, pen);
+
+        EXPECT_EQ (recorder.gestureBegins(), 2) << row.steps;
+        EXPECT_EQ (recorder.gestureEnds(), row.endsBeforeClosing) << row.steps;
+        EXPECT_EQ (thumbOf (*fader).isDragging(), row.endsBeforeClosing < 2) << row.steps << ": a press still holds it";
+
+        fader.reset();
+        EXPECT_EQ (recorder.gestureEnds(), 2) << row.steps << ", after closing";
+    }
+}

@@ -334,3 +334,33 @@ TEST_F (KnobTest, DestroyingAHeldKnobEndsItsGesture)
         EXPECT_EQ (recorder.gestureEnds(), row.ends) << row.name;
     }
 }
+
+TEST_F (KnobTest, EveryPointersPressEndsItsOwnGesture)
+{
+    // Released in either order, or closed (destroyed) with one press or both still held.
+    struct TwoPointerRow { const char* steps; int endsBeforeClosing; };
+    const TwoPointerRow twoPointerRows[] = {
+        { "MPpm", 2 },
+        { "MPmp", 2 },
+        { "MPm",  1 },
+        { "MP",   0 },
+    };
+
+    for (const auto& row : twoPointerRows)
+    {
+        DesktopWindow window ({ 100, 100, 200, 200 });
+        auto knob = makeKnob();
+        window.addAndMakeVisible (*knob);
+        ParameterRecorder recorder (gain);
+
+        PeerPointer mouse (window, juce::MouseInputSource::InputSourceType::mouse);
+        PeerPointer pen (window, juce::MouseInputSource::InputSourceType::pen);
+        pressAndReleaseTogether (row.steps, { 50.0f, 50.0f }, mouse, pen);
+
+        EXPECT_EQ (recorder.gestureBegins(), 2) << row.steps;
+        EXPECT_EQ (recorder.gestureEnds(), row.endsBeforeClosing) << row.steps;
+
+        knob.reset();
+        EXPECT_EQ (recorder.gestureEnds(), 2) << row.steps << ", after closing";
+    }
+}

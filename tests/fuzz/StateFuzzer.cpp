@@ -6,6 +6,7 @@
 // Run with -write_seeds=DIR instead of a corpus to write the seed blobs into DIR.
 
 #include "common/ProcessorTestAccess.h"
+#include "processor/StateBlobText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,11 +17,55 @@
 
 namespace
 {
-    /** JUCE, then the processor under test; destroyed in reverse. */
+    /**
+        Parses each text on a thread whose stack holds about twice the deepest nesting that
+        the guard accepts (in this sanitized build), so that a text whose depth the guard
+        misjudges overflows it; on the fuzzing thread's 8 MB it would pass unnoticed.
+    */
+    class SmallStackParser  : private juce::Thread
+    {
+    public:
+        SmallStackParser() : juce::Thread ("small-stack parse", 512 * 1024)    { startThread(); }
+
+        ~SmallStackParser() override
+        {
+            signalThreadShouldExit();
+            request.signal();
+            stopThread (-1);
+        }
+
+        void parse (std::string_view text)
+        {
+            pending = juce::String::fromUTF8 (text.data(), (int) text.size());
+            request.signal();
+            done.wait();
+        }
+
+    private:
+        void run() override
+        {
+            for (;;)
+            {
+                request.wait();
+
+                if (threadShouldExit())
+                    return;
+
+                juce::parseXML (pending);
+                done.signal();
+            }
+        }
+
+        juce::String pending;
+        juce::WaitableEvent request, done;
+    };
+
+    /** JUCE, then the processor under test and the parsing thread; destroyed in reverse. */
     struct FuzzState
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         SorvelAudioProcessor processor;
+        SmallStackParser smallStackParser;
     };
 
     FuzzState* state = nullptr;
@@ -57,6 +102,16 @@ namespace
     juce::MemoryBlock blobWithElement (const std::string& element)
     {
         return blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + element);
+    }
+
+    std::string repeated (const std::string& s, int times)
+    {
+        std::string result;
+
+        for (int i = 0; i < times; ++i)
+            result += s;
+
+        return result;
     }
 
     juce::MemoryBlock savedWith (std::initializer_list<float> values)
@@ -107,6 +162,12 @@ namespace
             { "overlong-utf8", blobWithElement ("<RYXSAT gain=\"1.0\">\xc0\xbc?pi?>text</RYXSAT>") },
             { "entity", blobWithText ("<!DOCTYPE x [<!ENTITY a \"&&a;\">]><x gain=\"&a;\">&a;</x>") },
             { "instruction-in-element", blobWithElement ("<RYXSAT gain=\"1.0\"><?pi?>text</RYXSAT>") },
+            { "flat-children", blobWithElement ("<RYXSAT gain=\"0.5\" output=\"0.25\">" + repeated ("<c/>", 1000) + "</RYXSAT>") },
+            { "space-before-declaration", blobWithText (" \r\n\t<?xml version=\"1.0\" encoding=\"UTF-8\"?> <RYXSAT gain=\"0.5\"/>") },
+            { "instruction-in-comment", blobWithElement ("<!-- <?pi?> --><RYXSAT gain=\"0.5\"><!--<?--><![CDATA[<?]]></RYXSAT>") },
+            { "instruction-before-child", blobWithElement ("<?pi?><RYXSAT gain=\"0.5\"><?pi?><c/></RYXSAT>") },
+            { "name-outside-ascii", blobWithElement ("<RYXSAT gain=\"0.5\"><\xc3\xa9l\xc3\xa9ment v=\"1\"/><c/></RYXSAT>") },
+            { "nested-to-the-limit", blobWithElement ("<RYXSAT gain=\"0.5\">" + repeated ("<c>", 127) + repeated ("</c>", 127) + "</RYXSAT>") },
         };
 
         for (const auto& [name, blob] : seeds)
@@ -146,6 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     auto& processor = state->processor;
     processor.setStateInformation (data, (int) size);
+
+    if (const auto text = xmlTextOf (data, (int) size); ! text.empty() && isSafeToParse (text))
+        state->smallStackParser.parse (text);
 
     for (auto* param : processor.getParameterList())
     {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ProcessorTestAccess.h"
+#include "processor/StateBlobText.h"
 
 #include <array>
 #include <cmath>
@@ -9,8 +10,8 @@ namespace
 {
     using Values = std::array<float, 5>;
 
-    // The elements that a blob may open before it is refused (see StateIO.cpp).
-    constexpr int maxElementOpenings = 256;
+    // How deep a blob's elements may nest before it is refused (see StateBlobText.cpp).
+    constexpr int maxNestingDepth = 128;
 
     const char* const declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
@@ -64,11 +65,18 @@ namespace
         return result;
     }
 
+    const char* const allAtOne = R"(<RYXSAT gain="1.0" texture="1.0" drywet="1.0" output="1.0" automakeup="1.0")";
+
+    /** The element with the five attributes at 1, holding `content`. */
+    std::string blobHolding (const std::string& content)
+    {
+        return blobWithElement (allAtOne + (">" + content) + "</RYXSAT>");
+    }
+
     /** An element that carries the five attributes and holds `depth` nested children. */
     std::string blobNestedTo (int depth)
     {
-        return blobWithElement (R"(<RYXSAT gain="1.0" texture="1.0" drywet="1.0" output="1.0" automakeup="1.0">)"
-                                + repeated ("<c>", depth) + repeated ("</c>", depth) + "</RYXSAT>");
+        return blobHolding (repeated ("<c>", depth) + repeated ("</c>", depth));
     }
 
     /** Records what the processor's listeners are told, in order. */
@@ -192,8 +200,13 @@ TEST_F (StateTest, BlobsThatChangeNothing)
         { "self-expanding entity", blobWithText ("<!DOCTYPE x [<!ENTITY a \"&&a;\">]><x gain=\"&a;\">&a;</x>") },
         { "harmless document type", blobWithText (R"(<!DOCTYPE RYXSAT><RYXSAT gain="1.0" texture="1.0"/>)") },
         { "instruction inside the element", blobWithElement (R"(<RYXSAT gain="1.0"><?pi?>text</RYXSAT>)") },
-        { "100 000 nested elements", blobNestedTo (100000) },
-        { "one element too many", blobNestedTo (maxElementOpenings - 1) },
+        { "200 000 nested elements", blobNestedTo (200000) },
+        { "one level too deep", blobNestedTo (maxNestingDepth) },
+        // Nesting that a count of tags would miss: the parser opens every <c> here.
+        { "'/>' inside attribute values", blobHolding (repeated (R"(<c v="/>">)", 200000)) },
+        { "'/>' as text", blobHolding (repeated ("<c>/>", 200000)) },
+        { "'</' inside comments", blobHolding (repeated ("<c><!--</c>-->", 200000)) },
+        { "a gap before each name", blobHolding (repeated ("< c>", 200000)) },
     };
 
     setValues ({ 0.9f, 0.8f, 0.7f, 0.6f, 1.0f });
@@ -207,6 +220,62 @@ TEST_F (StateTest, BlobsThatChangeNothing)
         EXPECT_EQ (values(), before) << name;
         EXPECT_EQ (access.peakResetRequests(), resets) << name << ": no callback may run";
     }
+}
+
+TEST_F (StateTest, FormsThatJucesParserReadsSafelyRestore)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        { "10 000 flat children", blobHolding (repeated ("<c/>", 10000)) },
+        { "white space before the declaration", blobWithText (" \r\n\t" + (declaration + (" " + blobHolding ({}).substr (8 + 39)))) },
+        { "an instruction inside a comment", blobWithText (declaration + ("<!-- <?pi?> -->" + (allAtOne + ("><!--<?-->"
+                                                                                                    + std::string ("</RYXSAT>"))))) },
+        { "instructions before the element", blobWithText (declaration + ("<?pi one?>\n<?pi two?>" + (allAtOne + std::string ("/>")))) },
+        { "an instruction before a child", blobHolding ("<?pi?><c/>") },
+        { "the deepest accepted nesting", blobNestedTo (maxNestingDepth - 1) },
+    };
+
+    for (const auto& [name, blob] : cases)
+    {
+        setValues ({ 0.5f, 0.5f, 0.5f, 0.5f, 0.0f });
+        restore (blob);
+        EXPECT_EQ (values(), (Values { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f })) << name;
+    }
+}
+
+TEST (StateBlobText, RefusesOnlyWhatMakesTheParserLoopOrNestTooDeep)
+{
+    struct Row { const char* name; std::string text; bool safe; };
+    const Row rows[] = {
+        { "instruction, then an element",           "<a><?p?><b/></a>", true },
+        { "instruction, then the end of the element", "<a>x<?p?></a>", true },
+        { "instruction in a comment",               "<a><!--<?p?>x--></a>", true },
+        { "instruction in character data",          "<a><![CDATA[<?p?>x]]></a>", true },
+        { "instruction in an attribute value",      "<a v=\"<?p?>x\"/>", true },
+        { "instruction inside a tag",               "<a <?p?> v=\"1\"/>", true },
+        { "text behind the element",                "<a/><?p?>x", true },
+        { "names outside ASCII in text only",       "<a>\xc3\xa9t\xc3\xa9 <?p?><b/></a>", true },
+        // The parser skips the instruction, finds text, goes back, and meets the instruction again.
+        { "instruction, then text",                 "<a><?p?>x</a>", false },
+        { "instruction, white space, comment, text", "<a><?p?> <!--c--> x</a>", false },
+        { "text, instruction, text",                "<a>x<?p?>y</a>", false },
+        { "instruction, then a reference",          "<a><?p?>&amp;</a>", false },
+        { "instruction, then a space by locale",    "<a><?p?>\xe3\x80\x80<b/></a>", false },
+        // Nesting past the limit that a count of tags would miss: the parser opens every <c>.
+        { "'/>' inside attribute values",           repeated (R"(<c v="/>">)", maxNestingDepth + 1), false },
+        { "'/>' as text",                           repeated ("<c>/>", maxNestingDepth + 1), false },
+        { "'</' inside comments",                   repeated ("<c><!--</c>-->", maxNestingDepth + 1), false },
+        { "'</' inside character data",             repeated ("<c><![CDATA[</c>]]>", maxNestingDepth + 1), false },
+        { "a gap before each name",                 repeated ("< c>", maxNestingDepth + 1), false },
+        { "side by side past the limit",            "<a>" + repeated ("<c v=\"/>\"/><c>/></c>", 10000) + "</a>", true },
+        // Where the locale decides whether a tag goes on, the rest is bounded however it reads.
+        { "name outside ASCII",                     "<\xc3\xa9l\xc3\xa9ment v=\"1\"><c/></\xc3\xa9l\xc3\xa9ment>", true },
+        { "white space by locale inside a tag",     "<a\xc2\xa0v=\"1\"/>", true },
+        { "name outside ASCII, then deep nesting",  "<a\xc3\xa9>" + repeated ("<c>", maxNestingDepth), false },
+        { "name outside ASCII, then an instruction", "<a><b\xc3\xa9/><?p?>x</a>", false },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (isSafeToParse (row.text), row.safe) << row.name;
 }
 
 TEST_F (StateTest, LengthFieldBeyondTheDataReadsOnlyTheBytesPresent)
@@ -350,8 +419,8 @@ TEST_F (StateTest, DeepestAcceptedNestingRestoresOnASmallStack)
     const size_t stackBytes = 256 * 1024;
    #endif
 
-    // The declaration and the element are two openings; the children take the rest.
-    Restorer restorer (processor, blobNestedTo (maxElementOpenings - 2), stackBytes);
+    // The element is the first level; its children take the rest.
+    Restorer restorer (processor, blobNestedTo (maxNestingDepth - 1), stackBytes);
     restorer.startThread();
     ASSERT_TRUE (restorer.waitForThreadToExit (10000));
 
