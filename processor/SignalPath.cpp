@@ -1,4 +1,5 @@
 #include "SorvelAudioProcessor.h"
+#include "Shaper.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,47 +8,6 @@
 
 namespace
 {
-    // The shaper's fixed -4 dB trim, in single precision.
-    const float shaperTrim = std::pow (10.0f, -0.2f);
-
-    constexpr double pi = 3.141592653589793;
-
-    // The shaper in its steps: y, the trimmed and clamped sample; p = |y|^0.25; the sine's
-    // angle a = y * p * pi / 2; then the curve sin(a) / p and, for positive y, the line a / p.
-    float trimAndClamp (float sample)
-    {
-        const auto y = shaperTrim * sample;
-        return y < -1.0f ? -1.0f : std::min (1.0f, y);
-    }
-
-    double quarterPower (float y)
-    {
-        return std::pow ((double) std::abs (y), 0.25);
-    }
-
-    double sineAngle (float y, double p)
-    {
-        return (((double) y * p) * pi) * 0.5;
-    }
-
-    float curveOf (double p, double sineOfA)
-    {
-        return (float) (sineOfA / p);
-    }
-
-    float lineOf (double p, double a)
-    {
-        return (float) (a / p);
-    }
-
-    // For y = 0 (and so p = 0, and only then) the quotients are NaN and the sample stays 0.
-    float blendCurveAndLine (float y, float curve, float line, float textureAmount)
-    {
-        const auto sine = y != 0.0f ? curve : y;
-        const auto straight = y > 0.0f ? line : sine;
-        return ((1.0f - textureAmount) * sine) + (straight * textureAmount);
-    }
-
     // The constant-gain case of a gain ramp: about 1 leaves the samples, about 0 silences them.
     void applyConstantGain (juce::AudioBuffer<float>& buffer, float gain)
     {
@@ -146,42 +106,37 @@ float SorvelAudioProcessor::largestFiniteMagnitude (const juce::AudioBuffer<floa
 
 float SorvelAudioProcessor::shapeSample (float sample, float textureAmount)
 {
-    const auto y = trimAndClamp (sample);
-    const auto p = quarterPower (y);
-    const auto a = sineAngle (y, p);
-    return blendCurveAndLine (y, curveOf (p, std::sin (a)), lineOf (p, a), textureAmount);
+    const auto y = Shaper::trimAndClamp (sample);
+    const auto p = Shaper::quarterPower (y);
+    const auto curve = Shaper::curveOf (p, std::sin (Shaper::sineAngle (y, p)));
+    return Shaper::blend (y, curve, Shaper::lineOf (y), textureAmount);
 }
 
 void SorvelAudioProcessor::shapeBlock (float* samples, int numSamples, float textureAmount)
 {
     auto* roots = shaperRoots.data();
-    auto* angles = shaperAngles.data();
     auto* sines = shaperSines.data();
     auto* curves = shaperCurves.data();
     auto* lines = shaperLines.data();
 
+    // Everything but the sine vectorises; the sine, the one library call, has a loop of its
+    // own, so nothing else waits behind it. A sine of 0 (for silence) is computed and not used.
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = trimAndClamp (samples[i]);
+        samples[i] = Shaper::trimAndClamp (samples[i]);
 
-    // The two library calls in loops of their own, so nothing else waits behind them and
-    // the rest vectorises. A sine of 0 (for silence) is computed and not used.
-    for (int i = 0; i < numSamples; ++i)
-        roots[i] = quarterPower (samples[i]);
+    Shaper::quarterPowers (samples, roots, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
-    {
-        angles[i] = sineAngle (samples[i], roots[i]);
-        sines[i] = std::sin (angles[i]);
-    }
+        sines[i] = std::sin (Shaper::sineAngle (samples[i], roots[i]));
 
     for (int i = 0; i < numSamples; ++i)
     {
-        curves[i] = curveOf (roots[i], sines[i]);
-        lines[i] = lineOf (roots[i], angles[i]);
+        curves[i] = Shaper::curveOf (roots[i], sines[i]);
+        lines[i] = Shaper::lineOf (samples[i]);
     }
 
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = blendCurveAndLine (samples[i], curves[i], lines[i], textureAmount);
+        samples[i] = Shaper::blend (samples[i], curves[i], lines[i], textureAmount);
 }
 
 void SorvelAudioProcessor::applyGainRamp (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& gain, float* gains)
@@ -328,7 +283,6 @@ void SorvelAudioProcessor::ensureBlockStorage (int numSamples)
     if (shaperRoots.size() < needed)
     {
         shaperRoots.resize (needed);
-        shaperAngles.resize (needed);
         shaperSines.resize (needed);
         shaperCurves.resize (needed);
         shaperLines.resize (needed);

@@ -127,13 +127,13 @@ private:
     float lastBlockSize = 0.0f;
 
     // Audio-thread only. The per-block sequences (wet weights, make-up gains, the gains of a
-    // ramp, the shaper's steps) are sized at preparation, so blocks up to the prepared length never allocate; a
-    // longer block grows them.
+    // ramp, the shaper's steps) are sized at preparation, so blocks up to the prepared length
+    // never allocate; a longer block grows them.
     juce::uint32 peakResetsSeen = 0;
     std::vector<float> wetWeights;
     std::vector<float> makeupGains;
     std::vector<float> rampGains;
-    std::vector<double> shaperRoots, shaperAngles, shaperSines;
+    std::vector<double> shaperRoots, shaperSines;
     std::vector<float> shaperCurves, shaperLines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelAudioProcessor)

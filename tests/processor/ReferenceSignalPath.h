@@ -105,8 +105,17 @@ public:
     {
         auto y = std::pow (10.0f, -0.2f) * x;
         y = y < -1.0f ? -1.0f : std::min (1.0f, y);
+        float s, v;
+        curveAndLine (y, s, v);
+        return ((1.0f - t) * s) + (v * t);
+    }
+
+    /** For a clamped sample y, the sine curve s and the value v that the texture moves
+        towards: the line for positive y, the curve otherwise, y itself for y = 0. */
+    static void curveAndLine (float y, float& s, float& v)
+    {
         const auto p = std::pow ((double) std::abs (y), 0.25);
-        auto s = y, v = y;
+        s = v = y;
 
         if (p > 0.0)
         {
@@ -114,8 +123,6 @@ public:
             s = (float) (std::sin (a) / p);
             v = y > 0.0f ? (float) (a / p) : (float) (std::sin (a) / p);
         }
-
-        return ((1.0f - t) * s) + (v * t);
     }
 
     float inputPeakDb = -100.0f, outputPeakDb = -100.0f;
