@@ -98,7 +98,8 @@ void Limiter::processChannel (int channel, float* samples, int numSamples)
     for (int i = 0; i < numSamples; ++i)
         belowThreshold &= envelope[i] < threshold;
 
-    // A gain of exactly 1 leaves every sample that the signal path can bring here as it is.
+    // A gain of exactly 1 changes no number but a signalling NaN, and none reaches the limiter:
+    // the mix before it is arithmetic on every sample, which turns those into quiet ones.
     if (! belowThreshold)
         for (int i = 0; i < numSamples; ++i)
             samples[i] = gainFor (envelope[i]) * samples[i];

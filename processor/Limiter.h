@@ -32,9 +32,6 @@ public:
         gives for each in turn. */
     void processChannel (int channel, float* samples, int numSamples);
 
-    /** The envelope that the next sample of a channel starts from. */
-    float getEnvelope (int channel) const    { return envelopes[(size_t) channel]; }
-
 private:
     void update();
     float coefficientFor (float timeMs) const;
