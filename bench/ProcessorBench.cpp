@@ -1,8 +1,10 @@
-// processBlock at 48 kHz, stereo, 512-sample blocks, beside the bare per-sample math that the
-// signal path cannot do without: one double pow, one double sin and two log10f per sample.
+// processBlock at 48 kHz, stereo, 512-sample blocks, beside the shaper's own maths written the
+// plain way, one double pow and one double sin per sample (shaperMathFloor).
 //
-// Counters: ns_per_sample is per sample of one channel (1024 per block here), so the two
-// figures compare directly; realtime_factor is audio time processed per second of CPU time.
+// Counters: ns_per_sample is per sample of one channel (1024 per block here), so the figures
+// compare directly; realtime_factor is audio time processed per second of CPU time;
+// vs_shaper_floor is processBlock's time over that of shaperMathFloor's maths run on the same
+// block straight after each processBlock, which holds still when the machine's speed does not.
 
 #include "processor/SorvelAudioProcessor.h"
 
@@ -41,19 +43,59 @@ namespace
         return signal;
     }
 
-    /** Runs one block per iteration and reports the figures in plain numbers. */
-    template <typename Block>
-    void runBlocks (benchmark::State& state, Block&& processOneBlock)
+    using Clock = std::chrono::steady_clock;
+
+    double nsPerSample (Clock::duration time, benchmark::IterationCount blocks)
     {
-        const auto start = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::nano> (time).count() / ((double) blocks * numChannels * blockSize);
+    }
+
+    /**
+        Runs one block per iteration and reports the figures in plain numbers. The second
+        function, if any, runs after each block outside the block's time and has its own.
+    */
+    template <typename Block, typename Beside = void (*)()>
+    Clock::duration runBlocks (benchmark::State& state, Block&& processOneBlock, Beside&& besideEachBlock = [] {})
+    {
+        Clock::duration time {}, besideTime {};
 
         for (auto _ : state)
+        {
+            const auto start = Clock::now();
             processOneBlock();
+            const auto end = Clock::now();
+            besideEachBlock();
+            time += end - start;
+            besideTime += Clock::now() - end;
+        }
 
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        const auto blocks = (double) state.iterations();
-        state.counters["ns_per_sample"] = seconds * 1.0e9 / (blocks * numChannels * blockSize);
-        state.counters["realtime_factor"] = blocks * blockSize / sampleRate / seconds;
+        const auto ns = nsPerSample (time, state.iterations());
+        state.counters["ns_per_sample"] = ns;
+        state.counters["realtime_factor"] = 1.0e9 / (ns * numChannels * sampleRate);
+        return besideTime;
+    }
+
+    /** The shaper's own pow and sin, as it calls them, and nothing else, over one block. */
+    void shaperMathOnly (const juce::AudioBuffer<float>& source, int index, juce::AudioBuffer<float>& results)
+    {
+        const auto trim = std::pow (10.0f, -0.2f);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto* x = source.getReadPointer (c, index * blockSize);
+            auto* out = results.getWritePointer (c);
+
+            // Each sample's result is stored, so no sample waits for the one before.
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto y = (double) (trim * x[i]);
+                const auto p = std::pow (std::abs (y), 0.25);
+                out[i] = (float) std::sin (((y * p) * 3.141592653589793) * 0.5);
+            }
+        }
+
+        benchmark::DoNotOptimize (results.getReadPointer (0));
+        benchmark::ClobberMemory();
     }
 
     void processBlockAt48k (benchmark::State& state)
@@ -65,54 +107,54 @@ namespace
 
         const auto& source = sourceSignal();
         juce::AudioBuffer<float> block (numChannels, blockSize);
+        juce::AudioBuffer<float> floorResults (numChannels, blockSize);
         juce::MidiBuffer midi;
         int index = 0;
 
-        runBlocks (state, [&]
+        // Filling the block is the host's work, so it happens outside the block's time.
+        auto nextBlock = [&]
         {
             for (int c = 0; c < numChannels; ++c)
                 block.copyFrom (c, 0, source, c, index * blockSize, blockSize);
+        };
 
+        nextBlock();
+
+        // The floor block by block beside the processor, outside its time: this machine's speed
+        // changes by half from one minute to the next, for every program on it, so only a floor
+        // timed in step with the blocks gives a ratio that holds from run to run.
+        const auto floorTime = runBlocks (state, [&]
+        {
             processor.processBlock (block, midi);
             benchmark::DoNotOptimize (block.getReadPointer (0));
             benchmark::ClobberMemory();
+        },
+        [&]
+        {
+            shaperMathOnly (source, index, floorResults);
             index = (index + 1) % numSourceBlocks;
+            nextBlock();
         });
+
+        state.counters["vs_shaper_floor"] = state.counters["ns_per_sample"] / nsPerSample (floorTime, state.iterations());
     }
 
-    void perSampleMathFloor (benchmark::State& state)
+    void shaperMathFloor (benchmark::State& state)
     {
         const auto& source = sourceSignal();
-        const auto trim = std::pow (10.0f, -0.2f);
         juce::AudioBuffer<float> results (numChannels, blockSize);
         int index = 0;
 
         runBlocks (state, [&]
         {
-            for (int c = 0; c < numChannels; ++c)
-            {
-                const auto* x = source.getReadPointer (c, index * blockSize);
-                auto* out = results.getWritePointer (c);
-
-                // Each sample's result is stored, so no sample waits for the one before.
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const auto y = (double) (trim * x[i]);
-                    const auto p = std::pow (std::abs (y), 0.25);
-                    const auto s = std::sin (y * p * 1.5707963267948966);
-                    out[i] = (float) s + std::log10 (std::abs (x[i])) + std::log10 (std::abs ((float) s));
-                }
-            }
-
-            benchmark::DoNotOptimize (results.getReadPointer (0));
-            benchmark::ClobberMemory();
+            shaperMathOnly (source, index, results);
             index = (index + 1) % numSourceBlocks;
         });
     }
 }
 
 BENCHMARK (processBlockAt48k)->ArgName ("makeup")->Arg (0)->Arg (1);
-BENCHMARK (perSampleMathFloor);
+BENCHMARK (shaperMathFloor);
 
 int main (int argc, char** argv)
 {

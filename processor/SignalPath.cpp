@@ -1,15 +1,13 @@
 #include "SorvelAudioProcessor.h"
+#include "Shaper.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
 {
-    // The shaper's fixed -4 dB trim, in single precision.
-    const float shaperTrim = std::pow (10.0f, -0.2f);
-
-    constexpr double pi = 3.141592653589793;
-
     // The constant-gain case of a gain ramp: about 1 leaves the samples, about 0 silences them.
     void applyConstantGain (juce::AudioBuffer<float>& buffer, float gain)
     {
@@ -44,7 +42,8 @@ void SorvelAudioProcessor::processSignal (juce::AudioBuffer<float>& buffer)
 
     updatePeakDb (inputPeakDb, buffer);
     dryBuffer.makeCopyOf (buffer, true);
-    applyGainRamp (buffer, inputGain);
+    ensureBlockStorage (numSamples);
+    applyGainRamp (buffer, inputGain, rampGains.data());
     shapeAndMix (buffer);
     updatePeakDb (outputPeakDb, buffer);
     applyFinalGain (buffer);
@@ -73,7 +72,19 @@ void SorvelAudioProcessor::setBlockSize (int blockSize)
 
 void SorvelAudioProcessor::updatePeakDb (float& levelDb, const juce::AudioBuffer<float>& buffer)
 {
-    auto peakDb = -100.0f;
+    // The decibel conversion never decreases, so the level of the largest magnitude is the
+    // largest of the samples' levels: one logarithm per block instead of one per sample.
+    levelDb = juce::jmax (levelDb, juce::Decibels::gainToDecibels (largestFiniteMagnitude (buffer)));
+}
+
+float SorvelAudioProcessor::largestFiniteMagnitude (const juce::AudioBuffer<float>& buffer)
+{
+    // Compared as integers: for magnitudes (sign bit cleared) the bit patterns order like the
+    // values, everything from +inf up is NaN or inf, and an integer maximum vectorises where a
+    // float one, for fear of NaN, does not. Infinities count as no level, like NaN: a held
+    // level of +inf would make the make-up gain infinite until the next parameter change.
+    constexpr std::int32_t infinityBits = 0x7f800000;
+    std::int32_t largest = 0;
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
@@ -81,39 +92,54 @@ void SorvelAudioProcessor::updatePeakDb (float& levelDb, const juce::AudioBuffer
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
-            const auto magnitude = std::abs (samples[i]);
-
-            // Infinities count as no level, like NaN: a held level of +inf would make the
-            // make-up gain infinite until the next parameter change.
-            if (magnitude <= std::numeric_limits<float>::max())
-                peakDb = juce::jmax (peakDb, juce::Decibels::gainToDecibels (magnitude));
+            std::int32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            bits &= 0x7fffffff;
+            largest = juce::jmax (largest, bits < infinityBits ? bits : 0);
         }
     }
 
-    levelDb = juce::jmax (levelDb, peakDb);
+    float magnitude;
+    std::memcpy (&magnitude, &largest, sizeof (magnitude));
+    return magnitude;
 }
 
 float SorvelAudioProcessor::shapeSample (float sample, float textureAmount)
 {
-    auto y = shaperTrim * sample;
-    y = y < -1.0f ? -1.0f : std::min (1.0f, y);
-
-    const auto p = std::pow ((double) std::abs (y), 0.25);
-    auto sine = y;
-    auto line = y;
-
-    if (p > 0.0)
-    {
-        const auto a = (((double) y * p) * pi) * 0.5;
-        const auto curve = std::sin (a) / p;
-        sine = (float) curve;
-        line = (float) (y > 0.0f ? a / p : curve);
-    }
-
-    return ((1.0f - textureAmount) * sine) + (line * textureAmount);
+    const auto y = Shaper::trimAndClamp (sample);
+    const auto p = Shaper::quarterPower (y);
+    const auto curve = Shaper::curveOf (p, std::sin (Shaper::sineAngle (y, p)));
+    return Shaper::blend (y, curve, Shaper::lineOf (y), textureAmount);
 }
 
-void SorvelAudioProcessor::applyGainRamp (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& gain)
+void SorvelAudioProcessor::shapeBlock (float* samples, int numSamples, float textureAmount)
+{
+    auto* roots = shaperRoots.data();
+    auto* sines = shaperSines.data();
+    auto* curves = shaperCurves.data();
+    auto* lines = shaperLines.data();
+
+    // Everything but the sine vectorises; the sine, the one library call, has a loop of its
+    // own, so nothing else waits behind it. A sine of 0 (for silence) is computed and not used.
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = Shaper::trimAndClamp (samples[i]);
+
+    Shaper::quarterPowers (samples, roots, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+        sines[i] = std::sin (Shaper::sineAngle (samples[i], roots[i]));
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        curves[i] = Shaper::curveOf (roots[i], sines[i]);
+        lines[i] = Shaper::lineOf (samples[i]);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = Shaper::blend (samples[i], curves[i], lines[i], textureAmount);
+}
+
+void SorvelAudioProcessor::applyGainRamp (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& gain, float* gains)
 {
     const auto numSamples = buffer.getNumSamples();
     const auto startGain = gain.getCurrentValue();
@@ -122,33 +148,58 @@ void SorvelAudioProcessor::applyGainRamp (juce::AudioBuffer<float>& buffer, juce
 
     // This JUCE compares the two gains exactly; nearly equal gains are a constant gain.
     if (juce::approximatelyEqual (startGain, endGain))
+    {
         applyConstantGain (buffer, startGain);
-    else
-        buffer.applyGainRamp (0, numSamples, startGain, endGain);
+        return;
+    }
+
+    // The gains of AudioBuffer::applyGainRamp, summed in the same order, but once for all
+    // channels, so each channel is one multiplication that vectorises.
+    const auto increment = (endGain - startGain) / (float) numSamples;
+    auto g = startGain;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        gains[i] = g;
+        g += increment;
+    }
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (channel), gains, numSamples);
 }
 
 void SorvelAudioProcessor::shapeAndMix (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
-    ensureBlockStorage (numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-        wetWeights[(size_t) i] = drywetSmoothed.getNextValue();
+    fillSteps (drywetSmoothed, wetWeights.data(), numSamples);
 
     // Read once per block: a new amount applies from the next block.
     const auto textureAmount = texture.load();
+    const auto* w = wetWeights.data();
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         auto* samples = buffer.getWritePointer (channel);
         const auto* dry = dryBuffer.getReadPointer (channel);
 
+        shapeBlock (samples, numSamples, textureAmount);
+
         for (int i = 0; i < numSamples; ++i)
-        {
-            const auto w = wetWeights[(size_t) i];
-            samples[i] = ((1.0f - w) * dry[i]) + (w * shapeSample (samples[i], textureAmount));
-        }
+            samples[i] = ((1.0f - w[i]) * dry[i]) + (w[i] * samples[i]);
     }
+}
+
+void SorvelAudioProcessor::fillSteps (juce::SmoothedValue<float>& smoother, float* values, int numSamples)
+{
+    // At rest, getNextValue returns the target and changes nothing.
+    if (! smoother.isSmoothing())
+    {
+        juce::FloatVectorOperations::fill (values, smoother.getTargetValue(), numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        values[i] = smoother.getNextValue();
 }
 
 void SorvelAudioProcessor::applyFinalGain (juce::AudioBuffer<float>& buffer)
@@ -162,7 +213,7 @@ void SorvelAudioProcessor::applyFinalGain (juce::AudioBuffer<float>& buffer)
     // Whichever peak is higher, the preset is at most 1: the make-up ramp starts from here
     // when Auto Makeup is switched on.
     makeupGain.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (-std::abs (outputPeakDb - inputPeakDb)));
-    applyGainRamp (buffer, outputGain);
+    applyGainRamp (buffer, outputGain, rampGains.data());
 }
 
 void SorvelAudioProcessor::applyMakeupGain (juce::AudioBuffer<float>& buffer)
@@ -174,10 +225,8 @@ void SorvelAudioProcessor::applyMakeupGain (juce::AudioBuffer<float>& buffer)
     if (! juce::approximatelyEqual (target, makeupGain.getTargetValue()))
         makeupGain.setTargetValue (target);
 
-    ensureBlockStorage (numSamples);
-
-    for (int i = 0; i < numSamples; ++i)
-        makeupGains[(size_t) i] = makeupGain.getNextValue();
+    fillSteps (makeupGain, makeupGains.data(), numSamples);
+    const auto* gains = makeupGains.data();
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
@@ -185,7 +234,7 @@ void SorvelAudioProcessor::applyMakeupGain (juce::AudioBuffer<float>& buffer)
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto x = makeupGains[(size_t) i] * samples[i];
+            const auto x = gains[i] * samples[i];
             samples[i] = x > 1.0f ? 1.0f : x;
         }
     }
@@ -201,15 +250,10 @@ void SorvelAudioProcessor::applyLimiter (juce::AudioBuffer<float>& buffer)
     if (numChannels == 0 || numSamples == 0)
         return;
 
-    // Sample by sample, the channels side by side: each envelope is a chain in which every
-    // sample waits for the one before, so two chains at once run in about the time of one.
-    // processSample is what the limiter's own process() runs for every sample, so the output
-    // is the same.
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int i = 0; i < numSamples; ++i)
-        for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel][i] = limiter.processSample (channel, channels[channel][i]);
+    for (int channel = 0; channel < numChannels; ++channel)
+        limiter.processChannel (channel, channels[channel], numSamples);
 
     // A sample that is not finite turns the envelope into NaN for good, and with it every later
     // output; such an envelope always makes the channel's last output NaN, so that sample shows it.
@@ -232,4 +276,15 @@ void SorvelAudioProcessor::ensureBlockStorage (int numSamples)
 
     if (makeupGains.size() < needed)
         makeupGains.resize (needed);
+
+    if (rampGains.size() < needed)
+        rampGains.resize (needed);
+
+    if (shaperRoots.size() < needed)
+    {
+        shaperRoots.resize (needed);
+        shaperSines.resize (needed);
+        shaperCurves.resize (needed);
+        shaperLines.resize (needed);
+    }
 }

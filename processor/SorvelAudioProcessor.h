@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "Limiter.h"
 #include "NanParameterRepair.h"
 
 #include <atomic>
@@ -87,9 +88,12 @@ private:
     void checkSpecChange (const juce::AudioBuffer<float>& buffer);
     void setBlockSize (int blockSize);
     static void updatePeakDb (float& levelDb, const juce::AudioBuffer<float>& buffer);
+    static float largestFiniteMagnitude (const juce::AudioBuffer<float>& buffer);
     static float shapeSample (float sample, float textureAmount);
-    static void applyGainRamp (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& gain);
+    void shapeBlock (float* samples, int numSamples, float textureAmount);
+    static void applyGainRamp (juce::AudioBuffer<float>& buffer, juce::SmoothedValue<float>& gain, float* gains);
     void shapeAndMix (juce::AudioBuffer<float>& buffer);
+    static void fillSteps (juce::SmoothedValue<float>& smoother, float* values, int numSamples);
     void applyFinalGain (juce::AudioBuffer<float>& buffer);
     void applyMakeupGain (juce::AudioBuffer<float>& buffer);
     void applyLimiter (juce::AudioBuffer<float>& buffer);
@@ -105,7 +109,7 @@ private:
     NanParameterRepair nanRepair { params };
     juce::AudioBuffer<float> dryBuffer;
     juce::dsp::ProcessSpec spec {};
-    juce::dsp::Compressor<float> limiter;
+    Limiter limiter;
     float inputPeakDb = -100.0f;
     float outputPeakDb = -100.0f;
     std::atomic<juce::uint32> peakResetRequests { 0 };
@@ -125,11 +129,15 @@ private:
     float lastSampleRate = 0.0f;
     float lastBlockSize = 0.0f;
 
-    // Audio-thread only. The per-block sequences are sized at preparation, so blocks up to
-    // the prepared length never allocate; a longer block grows them.
+    // Audio-thread only. The per-block sequences (wet weights, make-up gains, the gains of a
+    // ramp, the shaper's steps) are sized at preparation, so blocks up to the prepared length
+    // never allocate; a longer block grows them.
     juce::uint32 peakResetsSeen = 0;
     std::vector<float> wetWeights;
     std::vector<float> makeupGains;
+    std::vector<float> rampGains;
+    std::vector<double> shaperRoots, shaperSines;
+    std::vector<float> shaperCurves, shaperLines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvelAudioProcessor)
 };

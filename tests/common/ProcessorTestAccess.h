@@ -17,7 +17,7 @@ struct SorvelAudioProcessorTestAccess
     juce::SmoothedValue<float>& inputGain()        { return processor.inputGain; }
     juce::SmoothedValue<float>& outputGain()       { return processor.outputGain; }
     juce::dsp::ProcessSpec& spec()                 { return processor.spec; }
-    juce::dsp::Compressor<float>& limiter()        { return processor.limiter; }
+    Limiter& limiter()                             { return processor.limiter; }
     juce::AudioBuffer<float>& dryBuffer()          { return processor.dryBuffer; }
     float lastSampleRate() const                   { return processor.lastSampleRate; }
     float lastBlockSize() const                    { return processor.lastBlockSize; }
@@ -32,7 +32,11 @@ struct SorvelAudioProcessorTestAccess
     void applyLimiter (juce::AudioBuffer<float>& b)           { processor.applyLimiter (b); }
     static void updatePeakDb (float& level, const juce::AudioBuffer<float>& b) { SorvelAudioProcessor::updatePeakDb (level, b); }
     static float shapeSample (float x, float t)               { return SorvelAudioProcessor::shapeSample (x, t); }
-    static void applyGainRamp (juce::AudioBuffer<float>& b, juce::SmoothedValue<float>& g) { SorvelAudioProcessor::applyGainRamp (b, g); }
+    static void applyGainRamp (juce::AudioBuffer<float>& b, juce::SmoothedValue<float>& g)
+    {
+        std::vector<float> gains ((size_t) b.getNumSamples());
+        SorvelAudioProcessor::applyGainRamp (b, g, gains.data());
+    }
 
     SorvelAudioProcessor& processor;
 };

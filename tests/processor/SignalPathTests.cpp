@@ -1,5 +1,6 @@
 #include "SignalTestSupport.h"
 
+#include <cstring>
 #include <limits>
 #include <xmmintrin.h>
 
@@ -81,6 +82,47 @@ TEST (PeakLevel, RaisesToTheBlockPeakAndNeverLowers)
         auto level = row.before;
         SorvelAudioProcessorTestAccess::updatePeakDb (level, row.block);
         EXPECT_NEAR (level, row.after, floatTolerance (row.after) * 10.0f) << "from " << row.before;
+    }
+}
+
+TEST (PeakLevel, OneConversionGivesTheLargestOfThePerSampleLevels)
+{
+    // Any bit pattern: signs, zeros, subnormals, the -100 dB edge, overloads, NaN and infinities.
+    juce::Random random (3);
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int b = 0; b < 2000; ++b)
+    {
+        juce::AudioBuffer<float> block (1 + random.nextInt (2), random.nextInt (64));
+        const auto scale = std::ldexp (1.0f, random.nextInt ({ -140, 20 }));
+
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const float special[] = { notANumber, infinity, -infinity, 0.0f, -0.0f, 1.0e-5f, -1.0e-5f, 1.0e-40f,
+                                          std::numeric_limits<float>::max(), -std::numeric_limits<float>::max() };
+                auto bits = (juce::uint32) random.nextInt();
+                float anyFloat;
+                std::memcpy (&anyFloat, &bits, sizeof (anyFloat));
+
+                switch (random.nextInt (8))
+                {
+                    case 0:  block.setSample (c, i, anyFloat); break;
+                    case 1:  block.setSample (c, i, special[random.nextInt (10)]); break;
+                    default: block.setSample (c, i, scale * (random.nextFloat() - 0.5f)); break;
+                }
+            }
+
+        auto perSample = -100.0f;
+
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                if (std::isfinite (block.getSample (c, i)))
+                    perSample = juce::jmax (perSample, juce::Decibels::gainToDecibels (std::abs (block.getSample (c, i))));
+
+        auto level = -100.0f;
+        SorvelAudioProcessorTestAccess::updatePeakDb (level, block);
+        ASSERT_EQ (level, perSample) << "block " << b;
     }
 }
 
