@@ -1,8 +1,27 @@
 # Helpers for the test executables. Each links the product's INTERFACE library, so it
 # compiles exactly the product's sources (and its own copy of the JUCE modules).
 
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+    # Debian's GoogleTest libraries are Linux ones; its sources build for the target.
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
+
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # The Windows tests run under wine, in one prefix that the test run prepares
+    # (tools/with-wine.sh), and carry a prefix of their own beside the Linux tests of the
+    # same names. Wine maps the Linux root to drive Z:, which paths handed to them need.
+    find_program(RYX_WINE wine REQUIRED)
+    set(RYX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all WINEPREFIX=${RYX_WINE_PREFIX} ${RYX_WINE})
+    set(RYX_TEST_PREFIX "win64.")
+    set(RYX_TARGET_DRIVE "Z:")
+else()
+    set(RYX_TEST_PREFIX "")
+    set(RYX_TARGET_DRIVE "")
+endif()
 
 set(RYX_SANITIZE_thread  -fsanitize=thread)
 set(RYX_SANITIZE_address -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -10,6 +29,11 @@ set(RYX_SANITIZE_address -fsanitize=address,undefined -fno-omit-frame-pointer -f
 # ryx_add_test_executable(<name> SOURCES ... [SANITIZE thread|address] [LINK ...] [PRODUCT ON|OFF])
 function(ryx_add_test_executable name)
     cmake_parse_arguments(ARG "NO_PRODUCT" "SANITIZE" "SOURCES;LINK;DEFINITIONS" ${ARGN})
+
+    # mingw has no sanitizers.
+    if(ARG_SANITIZE AND WIN32)
+        return()
+    endif()
 
     add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/common/TestMain.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -20,7 +44,7 @@ function(ryx_add_test_executable name)
 
     target_link_libraries(${name} PRIVATE
         juce::juce_recommended_config_flags
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        ryx_image_libs
         GTest::gtest
         GTest::gmock
         ${ARG_LINK})
@@ -38,9 +62,13 @@ endfunction()
 # Registers every test case of an executable with ctest; discovery runs at test time so
 # that it happens under the same display as the tests.
 function(ryx_discover_tests name)
+    if(NOT TARGET ${name})
+        return()
+    endif()
+
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
-        TEST_PREFIX "${name}."
+        TEST_PREFIX "${RYX_TEST_PREFIX}${name}."
         PROPERTIES TIMEOUT 600 ${ARGN})
 endfunction()

@@ -1,10 +1,9 @@
-// The plug-in's view as a host sees it: through IPlugView directly, and in a real X window
+// The plug-in's view as a host sees it: through IPlugView directly, and in a real window
 // through JUCE's VST3 hosting, with a screenshot for a person to look at.
 
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include "HostViewPlatform.h"
 #include "LoadedModule.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -86,75 +85,6 @@ namespace
         Vst::IConnectionPoint* controllerPoint = nullptr;
     };
 
-    /** The frame a Linux host gives a view: it lends its run loop, so that the plug-in's
-        messages are handled on the host's thread (here the test's JUCE message loop). */
-    struct HostFrame  : public IPlugFrame,
-                        public Linux::IRunLoop
-    {
-        ~HostFrame()
-        {
-            for (auto& entry : handlers)
-                juce::LinuxEventLoop::unregisterFdCallback (entry.first);
-        }
-
-        tresult PLUGIN_API resizeView (IPlugView*, ViewRect*) override
-        {
-            ++resizeRequests;
-            return kResultFalse;
-        }
-
-        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
-        {
-            if (handler == nullptr || handlers.count (fd) != 0)
-                return kInvalidArgument;
-
-            handlers[fd] = handler;
-            juce::LinuxEventLoop::registerFdCallback (fd, [handler] (int descriptor) { handler->onFDIsSet (descriptor); });
-            return kResultTrue;
-        }
-
-        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
-        {
-            for (auto it = handlers.begin(); it != handlers.end();)
-            {
-                if (it->second == handler)
-                {
-                    juce::LinuxEventLoop::unregisterFdCallback (it->first);
-                    it = handlers.erase (it);
-                }
-                else
-                {
-                    ++it;
-                }
-            }
-
-            return kResultTrue;
-        }
-
-        // JUCE's plug-in client asks for no timers.
-        tresult PLUGIN_API registerTimer (Linux::ITimerHandler*, Linux::TimerInterval) override  { return kNotImplemented; }
-        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override                      { return kNotImplemented; }
-
-        tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-        {
-            if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-                *obj = static_cast<IPlugFrame*> (this);
-            else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
-                *obj = static_cast<Linux::IRunLoop*> (this);
-            else
-                *obj = nullptr;
-
-            return *obj != nullptr ? kResultOk : kNoInterface;
-        }
-
-        // Lives on the test's stack, longer than the view that uses it.
-        uint32 PLUGIN_API addRef() override   { return 1; }
-        uint32 PLUGIN_API release() override  { return 1; }
-
-        std::map<Linux::FileDescriptor, Linux::IEventHandler*> handlers;
-        int resizeRequests = 0;
-    };
-
     bool isBarColour (juce::Colour c)
     {
         return c.getGreen() > 150 && (int) c.getGreen() - (int) c.getRed() > 60;
@@ -169,27 +99,6 @@ namespace
                 n += test (image.getPixelAt (x, y)) ? 1 : 0;
 
         return n;
-    }
-
-    /** Grabs an area of the X screen, the plug-in's own window included, as a person sees it. */
-    juce::Image grabScreen (juce::Rectangle<int> area, const juce::File& file)
-    {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-
-        juce::ChildProcess grab;
-        juce::StringArray command { "import", "-window", "root", "-crop",
-                                    juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
-                                        + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY()),
-                                    "+repage", file.getFullPathName() };
-
-        if (! grab.start (command) || ! grab.waitForProcessToFinish (30000) || grab.getExitCode() != 0)
-        {
-            ADD_FAILURE() << "screen grab failed: " << grab.readAllProcessOutput();
-            return {};
-        }
-
-        return juce::ImageFileFormat::loadFrom (file);
     }
 
     juce::File screenshotFolder()
@@ -207,7 +116,7 @@ TEST (HostEditor, TheViewIsFixedAt445By689AndCannotBeResized)
     auto* view = plugin.controller->createView (Vst::ViewType::kEditor);
     ASSERT_NE (view, nullptr);
     HostFrame frame;
-    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ (view->isPlatformTypeSupported (viewType()), kResultTrue);
     EXPECT_EQ (view->setFrame (&frame), kResultOk);
 
     ViewRect size;
@@ -250,10 +159,10 @@ TEST (HostEditor, OpensInARealWindowAtItsSizeAndKeepsIt)
     BundleHost::pumpMessages (1500);
 
     ASSERT_NE (window.getPeer(), nullptr);
-    juce::XEmbedComponent* pluginWindow = nullptr;
+    EmbeddedPluginWindow* pluginWindow = nullptr;
 
     for (auto* child : view->getChildren())
-        if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (child))
+        if (auto* embedded = dynamic_cast<EmbeddedPluginWindow*> (child))
             pluginWindow = embedded;
 
     ASSERT_NE (pluginWindow, nullptr) << "the plug-in's own window, embedded";
