@@ -25,6 +25,7 @@ namespace
     const Values makeupOff { 0.25f, 0.75f, 0.5f, 0.125f, 0.0f, 0.0f };
     const Values makeupOn  { 0.25f, 0.75f, 0.5f, 0.125f, 1.0f, 0.0f };
     const Values savedValues { 0.25f, 0.75f, 0.5f, 0.125f, 1.0f, 1.0f };
+    const Values unlikeSaved { 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f };
 
     const double sampleRates[] = { 44100.0, 48000.0, 88200.0, 96000.0 };
     const int blockSizes[] = { 512, 512, 256, 100, 1, 511, 512, 64 };
@@ -177,7 +178,7 @@ TEST (CrossPlatform, RestoresTheOtherPlatformsSavedState)
     juce::MemoryBlock state;
     ASSERT_TRUE (stateFile (otherPlatform).loadFileAsData (state));
 
-    auto restored = hostedWith (makeupOff, 44100.0);
+    auto restored = hostedWith (unlikeSaved, 44100.0);
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), (int) state.getSize());
     BundleHost::pumpMessages();
