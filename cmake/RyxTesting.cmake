@@ -9,15 +9,29 @@ else()
 endif()
 include(GoogleTest)
 
+# A Windows cross build beside a Linux one (tools/test.sh): its tests, run under wine, join
+# the Linux tree's, so that one ctest run and one summary cover both platforms.
+set(RYX_WINDOWS_BUILD_DIR "" CACHE PATH "Windows cross build whose tests this Linux tree runs too")
+
+# The Windows tests run under wine, in the Windows build's one prefix that the test run
+# prepares (tools/with-wine.sh). Wine maps the Linux root to drive Z:.
+set(RYX_WINE_DRIVE "Z:")
 if(WIN32 AND CMAKE_CROSSCOMPILING)
-    # The Windows tests run under wine, in one prefix that the test run prepares
-    # (tools/with-wine.sh), and carry a prefix of their own beside the Linux tests of the
-    # same names. Wine maps the Linux root to drive Z:, which paths handed to them need.
+    set(ryx_wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
+elseif(RYX_WINDOWS_BUILD_DIR)
+    set(ryx_wine_prefix ${RYX_WINDOWS_BUILD_DIR}/wine-prefix)
+endif()
+if(ryx_wine_prefix)
     find_program(RYX_WINE wine REQUIRED)
-    set(RYX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all WINEPREFIX=${RYX_WINE_PREFIX} ${RYX_WINE})
+    set(RYX_WINE_RUN /usr/bin/env WINEDEBUG=-all WINEPREFIX=${ryx_wine_prefix} ${RYX_WINE})
+endif()
+
+# Windows tests carry a prefix of their own beside the Linux tests of the same names, and
+# are handed paths on wine's drive.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${RYX_WINE_RUN})
     set(RYX_TEST_PREFIX "win64.")
-    set(RYX_TARGET_DRIVE "Z:")
+    set(RYX_TARGET_DRIVE ${RYX_WINE_DRIVE})
 else()
     set(RYX_TEST_PREFIX "")
     set(RYX_TARGET_DRIVE "")
