@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing the plug-in needs.
-# Only what is missing is installed, so a second run costs a few seconds.
+# Installs the Debian packages that building and testing the plug-in needs; with --windows
+# also the mingw-w64 cross compilers, wine and the tools that fetch and pack the Windows
+# build's source packages. Only what is missing is installed, so a second run costs a few
+# seconds.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,14 @@ packages=(
   libasound2-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
 )
+
+# The POSIX-threads compilers: the win32-threads ones have no std::mutex or std::thread.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev wine wine64 dpkg-dev zip googletest
+)
+
+[ "${1:-}" = "--windows" ] && packages+=("${windows_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,19 +11,31 @@ namespace BundleHost
 
     juce::File sharedObject()
     {
+       #if JUCE_WINDOWS
+        return bundle().getChildFile ("Contents/x86_64-win").getChildFile (bundle().getFileName());
+       #else
         return bundle().getChildFile ("Contents/x86_64-linux")
                        .getChildFile (bundle().getFileNameWithoutExtension() + ".so");
+       #endif
     }
 
     juce::PluginDescription description()
     {
+        // JUCE's Windows hosting loads the module file, as a scan finds it; on Linux it maps
+        // the bundle to its shared object itself.
+       #if JUCE_WINDOWS
+        const auto path = sharedObject().getFullPathName();
+       #else
+        const auto path = bundle().getFullPathName();
+       #endif
+
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundle().getFullPathName());
+        format.findAllTypesForFile (found, path);
 
         if (found.isEmpty())
         {
-            ADD_FAILURE() << "no plug-in found in " << bundle().getFullPathName();
+            ADD_FAILURE() << "no plug-in found in " << path;
             return {};
         }
 

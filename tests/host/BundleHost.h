@@ -10,7 +10,7 @@ namespace BundleHost
     /** The built .vst3 bundle (an absolute path, as hosts need). */
     juce::File bundle();
 
-    /** The module's shared object inside the bundle. */
+    /** The module file inside the bundle: the shared object on Linux, the DLL on Windows. */
     juce::File sharedObject();
 
     /** The plug-in's description as JUCE's VST3 scanner reads it from the bundle. */

@@ -1,11 +1,10 @@
-// The plug-in's view as a host sees it: through IPlugView directly, and in a real X window
+// The plug-in's view as a host sees it: through IPlugView directly, and in a real window
 // through JUCE's VST3 hosting, with a screenshot for a person to look at.
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "DirectInstance.h"
+#include "HostViewPlatform.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -15,75 +14,6 @@ namespace
 {
     constexpr int viewWidth = 445;
     constexpr int viewHeight = 689;
-
-    /** The frame a Linux host gives a view: it lends its run loop, so that the plug-in's
-        messages are handled on the host's thread (here the test's JUCE message loop). */
-    struct HostFrame  : public IPlugFrame,
-                        public Linux::IRunLoop
-    {
-        ~HostFrame()
-        {
-            for (auto& entry : handlers)
-                juce::LinuxEventLoop::unregisterFdCallback (entry.first);
-        }
-
-        tresult PLUGIN_API resizeView (IPlugView*, ViewRect*) override
-        {
-            ++resizeRequests;
-            return kResultFalse;
-        }
-
-        tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
-        {
-            if (handler == nullptr || handlers.count (fd) != 0)
-                return kInvalidArgument;
-
-            handlers[fd] = handler;
-            juce::LinuxEventLoop::registerFdCallback (fd, [handler] (int descriptor) { handler->onFDIsSet (descriptor); });
-            return kResultTrue;
-        }
-
-        tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
-        {
-            for (auto it = handlers.begin(); it != handlers.end();)
-            {
-                if (it->second == handler)
-                {
-                    juce::LinuxEventLoop::unregisterFdCallback (it->first);
-                    it = handlers.erase (it);
-                }
-                else
-                {
-                    ++it;
-                }
-            }
-
-            return kResultTrue;
-        }
-
-        // JUCE's plug-in client asks for no timers.
-        tresult PLUGIN_API registerTimer (Linux::ITimerHandler*, Linux::TimerInterval) override  { return kNotImplemented; }
-        tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override                      { return kNotImplemented; }
-
-        tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-        {
-            if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-                *obj = static_cast<IPlugFrame*> (this);
-            else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
-                *obj = static_cast<Linux::IRunLoop*> (this);
-            else
-                *obj = nullptr;
-
-            return *obj != nullptr ? kResultOk : kNoInterface;
-        }
-
-        // Lives on the test's stack, longer than the view that uses it.
-        uint32 PLUGIN_API addRef() override   { return 1; }
-        uint32 PLUGIN_API release() override  { return 1; }
-
-        std::map<Linux::FileDescriptor, Linux::IEventHandler*> handlers;
-        int resizeRequests = 0;
-    };
 
     bool isBarColour (juce::Colour c)
     {
@@ -101,27 +31,6 @@ namespace
         return n;
     }
 
-    /** Grabs an area of the X screen, the plug-in's own window included, as a person sees it. */
-    juce::Image grabScreen (juce::Rectangle<int> area, const juce::File& file)
-    {
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-
-        juce::ChildProcess grab;
-        juce::StringArray command { "import", "-window", "root", "-crop",
-                                    juce::String (area.getWidth()) + "x" + juce::String (area.getHeight())
-                                        + "+" + juce::String (area.getX()) + "+" + juce::String (area.getY()),
-                                    "+repage", file.getFullPathName() };
-
-        if (! grab.start (command) || ! grab.waitForProcessToFinish (30000) || grab.getExitCode() != 0)
-        {
-            ADD_FAILURE() << "screen grab failed: " << grab.readAllProcessOutput();
-            return {};
-        }
-
-        return juce::ImageFileFormat::loadFrom (file);
-    }
-
     juce::File screenshotFolder()
     {
         return juce::File (RYX_SCREENSHOT_DIR);
@@ -137,7 +46,7 @@ TEST (HostEditor, TheViewIsFixedAt445By689AndCannotBeResized)
     auto* view = plugin.controller->createView (Vst::ViewType::kEditor);
     ASSERT_NE (view, nullptr);
     HostFrame frame;
-    EXPECT_EQ (view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ (view->isPlatformTypeSupported (viewType()), kResultTrue);
     EXPECT_EQ (view->setFrame (&frame), kResultOk);
 
     ViewRect size;
@@ -180,10 +89,10 @@ TEST (HostEditor, OpensInARealWindowAtItsSizeAndKeepsIt)
     BundleHost::pumpMessages (1500);
 
     ASSERT_NE (window.getPeer(), nullptr);
-    juce::XEmbedComponent* pluginWindow = nullptr;
+    EmbeddedPluginWindow* pluginWindow = nullptr;
 
     for (auto* child : view->getChildren())
-        if (auto* embedded = dynamic_cast<juce::XEmbedComponent*> (child))
+        if (auto* embedded = dynamic_cast<EmbeddedPluginWindow*> (child))
             pluginWindow = embedded;
 
     ASSERT_NE (pluginWindow, nullptr) << "the plug-in's own window, embedded";
