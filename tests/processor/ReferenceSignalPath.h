@@ -130,6 +130,9 @@ public:
 private:
     void setUpSmoothers (double rate, const Values& present)
     {
+        // The smoothers start from the parameters' present values; a target still waiting to
+        // be taken is older than those and gives way to them.
+        pendingDrywet = pendingInputGain = pendingOutputGain = std::numeric_limits<float>::quiet_NaN();
         lastSampleRate = (float) rate;
         makeupGain.reset (rate, 0.1);
         makeupGain.setCurrentAndTargetValue (0.0f);
