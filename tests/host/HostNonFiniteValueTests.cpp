@@ -54,7 +54,9 @@ namespace
                         return found->second;
                 }
 
-                juce::Thread::sleep (5);
+                // On Linux the plug-in runs a message thread of its own; on Windows its messages
+                // come through this thread's queue, which the host has to pump.
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
             }
 
             return {};
