@@ -12,5 +12,5 @@ cmake --build build
 
 cd build
 # One virtual display for the whole run: the editor tests and the hosted views need one.
-xvfb-run -a -s "-screen 0 1920x1080x24" bash ../tools/with-wine.sh ../build-windows \
+xvfb-run -a -s "-screen 0 2560x1440x24" bash ../tools/with-wine.sh ../build-windows \
   ctest --output-on-failure --no-tests=error --no-label-summary -j "$(nproc)"

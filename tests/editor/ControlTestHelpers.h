@@ -270,7 +270,9 @@ private:
     bool held = false;
 };
 
-/** A window on the desktop for controls that pointers reach through its peer. */
+/** A window on the desktop for controls that pointers reach through its peer. On Windows the
+    peer hands an event on only where its own window is the top one at that point, so each
+    test that uses one opens it on a spot of the screen that no other test covers. */
 struct DesktopWindow  : juce::Component
 {
     explicit DesktopWindow (juce::Rectangle<int> bounds)

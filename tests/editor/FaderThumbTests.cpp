@@ -207,7 +207,7 @@ TEST_F (ThumbTest, EveryPointersPressEndsItsOwnGesture)
 
     for (const auto& row : twoPointerRows)
     {
-        DesktopWindow desktop ({ 100, 100, 445, 689 });
+        DesktopWindow desktop ({ 1900, 300, 445, 689 });
         auto fader = makeFader (drywet, 0.5f);
         desktop.addAndMakeVisible (window);
         ParameterRecorder recorder (drywet);

@@ -348,7 +348,7 @@ TEST_F (KnobTest, EveryPointersPressEndsItsOwnGesture)
 
     for (const auto& row : twoPointerRows)
     {
-        DesktopWindow window ({ 100, 100, 200, 200 });
+        DesktopWindow window ({ 1900, 60, 200, 200 });
         auto knob = makeKnob();
         window.addAndMakeVisible (*knob);
         ParameterRecorder recorder (gain);

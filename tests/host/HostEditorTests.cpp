@@ -83,7 +83,7 @@ TEST (HostEditor, OpensInARealWindowAtItsSizeAndKeepsIt)
     window.setUsingNativeTitleBar (false);
     window.setContentNonOwned (view.get(), true);
     // Away from the top-left corner, where tests running beside this one open their windows.
-    window.setTopLeftPosition (800, 140);
+    window.setTopLeftPosition (hostWindowLeft, 140);
     window.setVisible (true);
     window.toFront (false);
     BundleHost::pumpMessages (1500);

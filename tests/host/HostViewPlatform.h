@@ -50,6 +50,10 @@ struct HostFrame  : public IPlugFrame
 };
 
 inline FIDString viewType()  { return kPlatformTypeHWND; }
+
+/** Where the hosting window opens: the Linux and the Windows runs of this test share one
+    screen, and each grabs its own window from it, so they open side by side. */
+constexpr int hostWindowLeft = 1300;
 using EmbeddedWindow = juce::HWNDComponent;
 
 /** Grabs an area of the screen, the plug-in's own window included, as a person sees it. */
@@ -167,6 +171,9 @@ struct HostFrame  : public IPlugFrame,
 
 
 inline FIDString viewType()  { return kPlatformTypeX11EmbedWindowID; }
+
+/** Where the hosting window opens: beside the Windows run's (see above). */
+constexpr int hostWindowLeft = 800;
 using EmbeddedWindow = juce::XEmbedComponent;
 
 /** Grabs an area of the X screen, the plug-in's own window included, as a person sees it. */
@@ -193,6 +200,7 @@ inline juce::Image grabScreen (juce::Rectangle<int> area, const juce::File& file
 }
 
 using HostViewPlatform::HostFrame;
+using HostViewPlatform::hostWindowLeft;
 using HostViewPlatform::grabScreen;
 using HostViewPlatform::viewType;
 using EmbeddedPluginWindow = HostViewPlatform::EmbeddedWindow;
