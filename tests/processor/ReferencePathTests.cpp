@@ -4,8 +4,10 @@
 #include "ReferenceSignalPath.h"
 #include "SignalTestSupport.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace
@@ -25,6 +27,15 @@ namespace
         std::uint32_t bits;
         std::memcpy (&bits, &x, sizeof (bits));
         return bits;
+    }
+
+    /** The bits of a sample, with every NaN as one: which NaN an operation on two of them
+        passes on depends on the order in which the compiled code takes its operands, which
+        compilers choose differently (the Windows build's outputs differ in that alone), and
+        the sign and payload of a NaN carry no sound. */
+    std::uint32_t comparableBitsOf (float x)
+    {
+        return std::isnan (x) ? bitsOf (std::numeric_limits<float>::quiet_NaN()) : bitsOf (x);
     }
 
     /** Programme at a random level with, now and then, silence, overload, dust and poison. */
@@ -148,7 +159,7 @@ namespace
 
             for (int c = 0; c < stream.numChannels; ++c)
                 for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (bitsOf (block.getSample (c, i)), bitsOf (expected.getSample (c, i)))
+                    ASSERT_EQ (comparableBitsOf (block.getSample (c, i)), comparableBitsOf (expected.getSample (c, i)))
                         << "block " << b << ", channel " << c << ", sample " << i << ": " << block.getSample (c, i)
                         << " where the reference has " << expected.getSample (c, i);
         }
