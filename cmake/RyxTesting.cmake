@@ -73,16 +73,25 @@ function(ryx_add_test_executable name)
     endif()
 endfunction()
 
-# Registers every test case of an executable with ctest; discovery runs at test time so
-# that it happens under the same display as the tests.
+# Registers the test cases of an executable with ctest (those matching FILTER, a gtest filter,
+# when given; the other arguments are test properties); discovery runs at test time so that it
+# happens under the same display as the tests.
 function(ryx_discover_tests name)
     if(NOT TARGET ${name})
         return()
+    endif()
+
+    cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+    set(filter)
+
+    if(ARG_FILTER)
+        set(filter TEST_FILTER "${ARG_FILTER}")
     endif()
 
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         TEST_PREFIX "${RYX_TEST_PREFIX}${name}."
-        PROPERTIES TIMEOUT 600 ${ARGN})
+        ${filter}
+        PROPERTIES TIMEOUT 600 ${ARG_UNPARSED_ARGUMENTS})
 endfunction()
