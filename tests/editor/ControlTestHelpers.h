@@ -285,6 +285,18 @@ struct DesktopWindow  : juce::Component
     ~DesktopWindow() override   { removeFromDesktop(); }
 };
 
+/** A two-pointer sequence for pressAndReleaseTogether, with the gestures it ends before the
+    control is closed (destroyed). */
+struct TwoPointerRow { const char* steps; int endsBeforeClosing; };
+
+/** Released in either order, or closed with one press or both still held. */
+inline const TwoPointerRow twoPointerRows[] = {
+    { "MPpm", 2 },
+    { "MPmp", 2 },
+    { "MPm",  1 },
+    { "MP",   0 },
+};
+
 /**
     Presses and releases of a mouse and a pen on one point, as a string: 'M' and
     'P' press the mouse or the pen and drag it by a pixel, 'm' and 'p' release it.

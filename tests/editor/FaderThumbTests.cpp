@@ -194,15 +194,6 @@ TEST_F (ThumbTest, DestroyingAHeldThumbEndsItsGesture)
 
 TEST_F (ThumbTest, EveryPointersPressEndsItsOwnGesture)
 {
-    // Released in either order, or closed (destroyed) with one press or both still held.
-    struct TwoPointerRow { const char* steps; int endsBeforeClosing; };
-    const TwoPointerRow twoPointerRows[] = {
-        { "MPpm", 2 },
-        { "MPmp", 2 },
-        { "MPm",  1 },
-        { "MP",   0 },
-    };
-
     auto& drywet = param (2);
 
     for (const auto& row : twoPointerRows)

@@ -337,15 +337,6 @@ TEST_F (KnobTest, DestroyingAHeldKnobEndsItsGesture)
 
 TEST_F (KnobTest, EveryPointersPressEndsItsOwnGesture)
 {
-    // Released in either order, or closed (destroyed) with one press or both still held.
-    struct TwoPointerRow { const char* steps; int endsBeforeClosing; };
-    const TwoPointerRow twoPointerRows[] = {
-        { "MPpm", 2 },
-        { "MPmp", 2 },
-        { "MPm",  1 },
-        { "MP",   0 },
-    };
-
     for (const auto& row : twoPointerRows)
     {
         DesktopWindow window ({ 1900, 60, 200, 200 });
